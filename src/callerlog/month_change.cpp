@@ -1,0 +1,12 @@
+#include "callerlog/month_change.h"
+
+#include "driver/run.h"
+
+namespace kalo {
+
+// Not built yet.
+void LoadDailyDataLogs(Run&) {}
+void RunMonthEndCommands(Run&) {}
+void AnnounceMonthChange(Run&) {}
+
+}  // namespace kalo

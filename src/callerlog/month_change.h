@@ -1,0 +1,13 @@
+#pragma once
+
+namespace kalo {
+struct Run;
+// Loads KALODOOR.LOG into the door table and KALODN01.LOG into the
+// download table.
+void LoadDailyDataLogs(Run& run);
+// The month end: archives the callers log, puts NEW.LOG in its place,
+// copies the new-user list under the month's name.
+void RunMonthEndCommands(Run& run);
+// Announces the month change and rotates the month's files.
+void AnnounceMonthChange(Run& run);
+}  // namespace kalo

@@ -1,0 +1,10 @@
+#include "config/configuration.h"
+
+#include "driver/run.h"
+
+namespace kalo {
+
+// Not built yet.
+void ReadConfiguration(Run&) {}
+
+}  // namespace kalo

@@ -1,0 +1,39 @@
+// KALOUSER.LOG: one 50-byte record per user of the month.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kalo {
+
+struct UserRecord {
+  char userName[30];
+  int16_t calls;
+  float minutesOnline;
+  int16_t filesUploaded;
+  int16_t filesDownloaded;
+  int16_t messagesLeft;
+  int16_t doorBulletinsRead;
+  int16_t mainBulletinsRead;
+  int16_t doorsEntered;
+  int16_t extensionsUsed;
+};
+constexpr size_t kUserRecordSize = 50;
+std::string EncodeUserRecord(const UserRecord& r);
+UserRecord DecodeUserRecord(const char* bytes);
+
+// 32 bytes in memory: userName 30, count int16.
+struct TopUserEntry {
+  char userName[30];
+  int16_t count;
+};
+
+struct UserTables {
+  std::vector<UserRecord> table;  // slots 0 to userCount; slot 0 unused
+  int userCount = 0;
+  int sortMode = 0;               // the mode of the last RankUsers
+  TopUserEntry top[21] = {};      // slots 1 to 10 uploaders, 11 to 20 downloaders
+};
+
+}  // namespace kalo

@@ -1,0 +1,86 @@
+#include "platform/basic_text.h"
+
+namespace kalo {
+
+int Instr(std::string_view text, std::string_view needle, int start) {
+  if (start < 1) start = 1;
+  if (static_cast<size_t>(start - 1) > text.size()) return 0;
+  size_t pos = text.find(needle, static_cast<size_t>(start - 1));
+  return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
+}
+
+std::string Mid(std::string_view text, int start, int length) {
+  if (length <= 0) return {};
+  if (start < 1) {
+    length += start - 1;
+    start = 1;
+    if (length <= 0) return {};
+  }
+  size_t from = static_cast<size_t>(start - 1);
+  if (from >= text.size()) return {};
+  return std::string(text.substr(from, static_cast<size_t>(length)));
+}
+
+std::string Mid(std::string_view text, int start) {
+  if (start < 1) start = 1;
+  size_t from = static_cast<size_t>(start - 1);
+  if (from >= text.size()) return {};
+  return std::string(text.substr(from));
+}
+
+std::string Left(std::string_view text, int length) {
+  if (length <= 0) return {};
+  return std::string(text.substr(0, static_cast<size_t>(length)));
+}
+
+std::string Right(std::string_view text, int length) {
+  if (length <= 0) return {};
+  size_t n = static_cast<size_t>(length);
+  if (n >= text.size()) return std::string(text);
+  return std::string(text.substr(text.size() - n));
+}
+
+std::string TrimLeft(std::string_view text) {
+  size_t b = 0;
+  while (b < text.size() && text[b] == ' ') ++b;
+  return std::string(text.substr(b));
+}
+
+std::string TrimRight(std::string_view text) {
+  size_t e = text.size();
+  while (e > 0 && text[e - 1] == ' ') --e;
+  return std::string(text.substr(0, e));
+}
+
+std::string TrimBlanks(std::string_view text) {
+  size_t b = 0, e = text.size();
+  while (b < e && text[b] == ' ') ++b;
+  while (e > b && text[e - 1] == ' ') --e;
+  return std::string(text.substr(b, e - b));
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+std::string PadOrCut(std::string_view text, size_t width) {
+  std::string out(text.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+
+std::string PadRight(std::string_view text, size_t width) {
+  std::string out(text);
+  if (out.size() < width) out.resize(width, ' ');
+  return out;
+}
+
+}  // namespace kalo

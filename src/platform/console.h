@@ -1,0 +1,112 @@
+// The 80 x 25 colour text screen of the PC, kept as cells in memory: the
+// window kit, direct writes, and ordinary console output that scrolls
+// inside the text area. A front end (ConsoleListener) shows it: drawn on a
+// terminal, or as plain lines elsewhere.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kalo {
+
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t attr = 7;
+};
+
+class Console;
+
+// What a front end hears of the console.
+class ConsoleListener {
+ public:
+  virtual ~ConsoleListener() = default;
+  // Some cells changed.
+  virtual void ScreenChanged(const Console&) {}
+  // A message line: a text shown with ShowCentered, or a completed line of
+  // ordinary output that was printed with echo on. Not the progress dots.
+  virtual void Message(std::string_view) {}
+};
+
+enum class Echo { Yes, No };
+
+class Console {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kColumns = 80;
+
+  Console();
+  void SetListener(ConsoleListener* listener) { listener_ = listener; }
+
+  // Cell at row, column (both from 1).
+  const Cell& At(int row, int column) const;
+  // The text of one row (80 characters).
+  std::string RowText(int row) const;
+
+  void ClearScreen();
+  void HideCursor() { cursorHidden_ = true; }
+  bool CursorHidden() const { return cursorHidden_; }
+
+  // Foreground 0 to 15 (16 to 31: colour n - 16 blinking), background 0 to 7.
+  void SetColor(int foreground, int background);
+  int CurrentAttribute() const;
+
+  // Ordinary output scrolls inside rows top to bottom.
+  void SetTextArea(int top, int bottom);
+  // Blanks the text area in the current background; cursor to its first row, column 1.
+  void ClearTextArea();
+
+  // Text at the cursor in the current colour; PrintLine adds a line end.
+  void Print(std::string_view text, Echo echo = Echo::Yes);
+  void PrintLine(std::string_view text = {}, Echo echo = Echo::Yes);
+  // Moves the cursor forward to `column` of the current line (a line end
+  // first when it is already past it).
+  void Tab(int column);
+  // One progress "." at the cursor, without a line end.
+  void Dot();
+
+  int CursorRow() const { return row_; }
+  int CursorColumn() const { return column_; }
+
+  // Text straight into the cells from row, column in `attr`; the cursor
+  // does not move and nothing scrolls. Cells off the screen are dropped.
+  void WriteAt(int row, int column, std::string_view text, int attr);
+  // WriteAt at column 40 - length / 2 (halves to even).
+  void ShowCentered(int row, std::string_view text, int attr);
+
+  // The window kit. Frame style 2 double lines, 3 double horizontal and
+  // single vertical; shadow 0 none, 1 left and below, 2 right and below.
+  void OpenWindow(int top, int left, int height, int width, int attr, int frame, int shadow,
+                  int speed);
+  // Closes the top window and puts back what it covered; nothing when none.
+  void CloseWindow(int speed);
+  int OpenWindows() const { return static_cast<int>(windows_.size()); }
+
+  // 25 lines of 80 characters, then 25 lines of 160 hex digits (each
+  // cell's attribute), each line ended by CR LF.
+  std::string Dump() const;
+
+ private:
+  struct SavedWindow {
+    int top, left, bottom, right;
+    std::vector<Cell> cells;
+  };
+  Cell& CellAt(int row, int column);
+  void PutChar(uint8_t ch);
+  void NewLine();
+  void ScrollTextArea();
+  void Changed();
+
+  std::vector<Cell> cells_;
+  std::vector<SavedWindow> windows_;
+  ConsoleListener* listener_ = nullptr;
+  int row_ = 1, column_ = 1;
+  int top_ = 1, bottom_ = kRows;
+  int foreground_ = 7, background_ = 0;
+  bool cursorHidden_ = false;
+  std::string pendingMessage_;
+  bool pendingEcho_ = false;
+};
+
+}  // namespace kalo

@@ -1,0 +1,22 @@
+#include "platform/file_system.h"
+
+namespace kalo {
+
+static size_t LastSeparator(std::string_view path) {
+  size_t a = path.find_last_of("\\/");
+  size_t colon = path.size() >= 2 && path[1] == ':' ? 1 : std::string_view::npos;
+  if (a == std::string_view::npos) return colon;
+  return a;
+}
+
+std::string DosDirectory(std::string_view path) {
+  size_t s = LastSeparator(path);
+  return s == std::string_view::npos ? std::string() : std::string(path.substr(0, s + 1));
+}
+
+std::string DosFileName(std::string_view path) {
+  size_t s = LastSeparator(path);
+  return s == std::string_view::npos ? std::string(path) : std::string(path.substr(s + 1));
+}
+
+}  // namespace kalo

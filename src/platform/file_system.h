@@ -1,0 +1,86 @@
+// Everything that touches the disk goes through FileSystem, so that tests
+// can run the program on a temporary folder, on files held in memory, or on
+// a layer that fails on demand.
+//
+// Paths are DOS paths as the program forms them ("KALOSCOP.DAT",
+// "C:\SF\CALLERS.LOG", "\BBS\DISPLAY\STATS.BBS"): "\" separates the parts,
+// a name without a folder is in the current directory.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace kalo {
+
+// A failure that ends the run: the message names the file and the reason.
+class RunError : public std::runtime_error {
+ public:
+  explicit RunError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Sequential reading of a file from its start.
+class ReadStream {
+ public:
+  virtual ~ReadStream() = default;
+  // Reads up to n bytes; returns 0 at the end of the file. Throws RunError.
+  virtual size_t Read(char* buffer, size_t n) = 0;
+};
+
+// Sequential writing (a new, emptied or appended file).
+class WriteStream {
+ public:
+  virtual ~WriteStream() = default;
+  // Throws RunError when the bytes cannot be written (a full disk).
+  virtual void Write(std::string_view bytes) = 0;
+  // Flushes and closes; throws RunError on failure. Idempotent.
+  virtual void Close() = 0;
+};
+
+// Random access to a file of fixed-length records.
+class RandomFile {
+ public:
+  virtual ~RandomFile() = default;
+  virtual uint64_t Size() = 0;
+  // Reads up to n bytes at offset; returns the count read (less at the end).
+  virtual size_t ReadAt(uint64_t offset, char* buffer, size_t n) = 0;
+  // Writes at offset, growing the file when needed. Throws RunError.
+  virtual void WriteAt(uint64_t offset, std::string_view bytes) = 0;
+  // Cuts the file to `size` bytes. Throws RunError.
+  virtual void Truncate(uint64_t size) = 0;
+  virtual void Close() = 0;
+};
+
+enum class WriteMode { Truncate, Append };
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  virtual bool Exists(const std::string& path) = 0;
+  // Opens an existing file for reading (shared: another program may keep
+  // it open and write to it). Throws RunError when it cannot be opened.
+  virtual std::unique_ptr<ReadStream> OpenRead(const std::string& path) = 0;
+  // Creates the file (or empties it, or opens it for appending).
+  virtual std::unique_ptr<WriteStream> OpenWrite(const std::string& path, WriteMode mode) = 0;
+  // Opens for random access, creating an empty file when it is missing.
+  virtual std::unique_ptr<RandomFile> OpenRandom(const std::string& path) = 0;
+
+  // Gives `from` the full path `to`; false (and nothing changes) when
+  // `from` is missing or `to` already exists.
+  virtual bool Rename(const std::string& from, const std::string& to) = 0;
+  // Puts `from` in the place of `to`, replacing it in one step; false on
+  // failure (nothing changes then).
+  virtual bool Replace(const std::string& from, const std::string& to) = 0;
+  // Deletes the file; false when it was missing or cannot be deleted.
+  virtual bool Remove(const std::string& path) = 0;
+};
+
+// The folder part of a DOS path, with its trailing "\" ("" for a bare name).
+std::string DosDirectory(std::string_view path);
+// The name part of a DOS path.
+std::string DosFileName(std::string_view path);
+
+}  // namespace kalo

@@ -1,0 +1,44 @@
+// The FileSystem on the host's disk. DOS paths are mapped onto host paths:
+// "\" (or "/") separates the parts; each part that exists is found whatever
+// its case; a part that does not exist keeps the name as given; a drive X:
+// is the folder named by the setting KALOSCOPE_DRIVE_X; a path beginning
+// with "\" starts at the host's root; any other path starts at the current
+// directory given to the constructor.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace kalo {
+
+class HostFileSystem : public FileSystem {
+ public:
+  using EnvLookup = std::function<std::optional<std::string>(const std::string&)>;
+
+  // `currentDir` is a host folder; `env` looks up settings (the drives).
+  HostFileSystem(std::string currentDir, EnvLookup env);
+
+  // The host path that a DOS path stands for. Throws RunError for a drive
+  // that no setting maps.
+  std::string Resolve(const std::string& dosPath) const;
+
+  bool Exists(const std::string& path) override;
+  std::unique_ptr<ReadStream> OpenRead(const std::string& path) override;
+  std::unique_ptr<WriteStream> OpenWrite(const std::string& path, WriteMode mode) override;
+  std::unique_ptr<RandomFile> OpenRandom(const std::string& path) override;
+  bool Rename(const std::string& from, const std::string& to) override;
+  bool Replace(const std::string& from, const std::string& to) override;
+  bool Remove(const std::string& path) override;
+
+ private:
+  std::string currentDir_;
+  EnvLookup env_;
+};
+
+// Looks settings up in the process environment.
+std::optional<std::string> ProcessEnvironment(const std::string& name);
+
+}  // namespace kalo

@@ -1,0 +1,41 @@
+// A FileSystem held in memory, for tests and fuzzing. Names are compared
+// without regard to case, as DOS does; "/" and "\" both separate parts.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace kalo {
+
+class MemoryFileSystem : public FileSystem {
+ public:
+  // Folders that exist besides the current one ("" is always there), in
+  // the form Key() gives them, without the trailing "\".
+  void AddFolder(const std::string& dosPath);
+  void SetFile(const std::string& dosPath, std::string bytes);
+  // The file's bytes, or nullptr when there is no such file.
+  const std::string* Find(const std::string& dosPath) const;
+  const std::map<std::string, std::shared_ptr<std::string>>& Files() const { return files_; }
+
+  // The key under which a path is held: upper case, "\" separators, no
+  // leading ".\".
+  static std::string Key(const std::string& dosPath);
+
+  bool Exists(const std::string& path) override;
+  std::unique_ptr<ReadStream> OpenRead(const std::string& path) override;
+  std::unique_ptr<WriteStream> OpenWrite(const std::string& path, WriteMode mode) override;
+  std::unique_ptr<RandomFile> OpenRandom(const std::string& path) override;
+  bool Rename(const std::string& from, const std::string& to) override;
+  bool Replace(const std::string& from, const std::string& to) override;
+  bool Remove(const std::string& path) override;
+
+ private:
+  std::shared_ptr<std::string> Create(const std::string& path);
+  std::map<std::string, std::shared_ptr<std::string>> files_;
+  std::map<std::string, bool> folders_;
+};
+
+}  // namespace kalo

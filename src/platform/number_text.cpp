@@ -1,0 +1,111 @@
+#include "platform/number_text.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/basic_text.h"
+
+namespace kalo {
+
+std::string NumberText(float value) {
+  if (std::isnan(value)) value = 0.0f;
+  std::string sign = value < 0 ? "-" : " ";
+  double a = std::fabs(static_cast<double>(value));
+  if (a == 0.0) return sign + "0";
+  if (std::isinf(a)) a = FLT_MAX;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.6e", a);
+  // buf: d.dddddde[+-]XX
+  std::string digits;
+  const char* p = buf;
+  for (; *p && *p != 'e'; ++p) {
+    if (*p >= '0' && *p <= '9') digits += *p;
+  }
+  int exponent = std::atoi(p + 1);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+  std::string body;
+  if (exponent >= 7 || exponent < -2) {
+    body = digits.substr(0, 1);
+    if (digits.size() > 1) body += "." + digits.substr(1);
+    char e[16];
+    std::snprintf(e, sizeof e, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    body += e;
+  } else if (exponent >= 0) {
+    size_t intDigits = static_cast<size_t>(exponent) + 1;
+    if (digits.size() <= intDigits) {
+      body = digits + std::string(intDigits - digits.size(), '0');
+    } else {
+      body = digits.substr(0, intDigits) + "." + digits.substr(intDigits);
+    }
+  } else {
+    body = "." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+  }
+  return sign + body;
+}
+
+std::string TrimmedNumberText(float value) { return TrimBlanks(NumberText(value)); }
+
+float TextToNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  double value = 0.0;
+  double scale = 1.0;
+  bool point = false;
+  int digitsSeen = 0;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= '0' && c <= '9') {
+      if (point) {
+        scale /= 10.0;
+        value += (c - '0') * scale;
+      } else {
+        value = value * 10.0 + (c - '0');
+        if (value > 1e300) value = 1e300;
+      }
+      ++digitsSeen;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digitsSeen == 0) return 0.0f;
+  if (value > FLT_MAX) value = FLT_MAX;
+  float result = static_cast<float>(value);
+  return negative ? -result : result;
+}
+
+long long RoundHalfEven(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 9.2e18) return 9200000000000000000LL;
+  if (value <= -9.2e18) return -9200000000000000000LL;
+  return static_cast<long long>(std::nearbyint(value));
+}
+
+int SharePercent(double part, double total) {
+  if (!(total > 0.0)) return 0;
+  double share = std::floor(100.0 * part / total);
+  if (share > 2e9) return 2000000000;
+  if (share < -2e9) return -2000000000;
+  return static_cast<int>(share);
+}
+
+std::string DateDigits(float dateNumber) {
+  std::string t = TrimmedNumberText(dateNumber);
+  if (t.size() < 6) t = std::string(6 - t.size(), '0') + t;
+  return t;
+}
+
+int16_t AddInt16(int16_t a, int b) {
+  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint16_t>(a) + static_cast<uint16_t>(b)));
+}
+
+}  // namespace kalo

@@ -1,0 +1,37 @@
+// Numbers as the program writes and reads them. Every counter, total and
+// date value is a single-precision float; these functions give the one
+// text form that reaches the state file, the lists and the bulletins.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kalo {
+
+// A blank (or "-" for a negative value) followed by at most 7 significant
+// digits: " 12", "-3", " .5", " 1.5", and from 10,000,000 on the exponent
+// form " 1.234568E+07".
+std::string NumberText(float value);
+// The same without blanks: "12", ".5".
+std::string TrimmedNumberText(float value);
+
+// The number that `text` begins with: leading blanks skipped, an optional
+// sign, digits, an optional point and fraction; 0 when there is none.
+float TextToNumber(std::string_view text);
+
+// Nearest whole number, an exact half going to the even neighbour. Values
+// beyond the range of long long are clamped (never undefined behaviour).
+long long RoundHalfEven(double value);
+
+// floor(100 * part / total) computed exactly; 0 when total is not above 0.
+int SharePercent(double part, double total);
+
+// Six-digit text of a date number YYMMDD: the trimmed number text padded
+// with zeros on the left to six digits (50102 gives "050102").
+std::string DateDigits(float dateNumber);
+
+// 16-bit two's-complement addition that wraps like the stored fields do.
+int16_t AddInt16(int16_t a, int b);
+
+}  // namespace kalo

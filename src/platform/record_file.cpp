@@ -1,0 +1,46 @@
+#include "platform/record_file.h"
+
+#include <cstring>
+
+namespace kalo {
+
+RecordFile::RecordFile(FileSystem& fs, const std::string& path, size_t recordSize)
+    : file_(fs.OpenRandom(path)), size_(recordSize) {}
+
+RecordFile::~RecordFile() {
+  try {
+    Close();
+  } catch (...) {
+  }
+}
+
+uint64_t RecordFile::Count() { return file_->Size() / size_; }
+
+std::string RecordFile::Read(uint64_t n) {
+  std::string out(size_, '\0');
+  ReadInto(n, out.data());
+  return out;
+}
+
+void RecordFile::ReadInto(uint64_t n, char* out) {
+  std::memset(out, 0, size_);
+  if (n < 1) return;
+  file_->ReadAt((n - 1) * size_, out, size_);
+}
+
+void RecordFile::Write(uint64_t n, std::string_view record) {
+  std::string bytes(record.substr(0, size_));
+  bytes.resize(size_, '\0');
+  file_->WriteAt((n - 1) * size_, bytes);
+}
+
+void RecordFile::Truncate(uint64_t records) { file_->Truncate(records * size_); }
+
+void RecordFile::Close() {
+  if (file_) {
+    auto f = std::move(file_);
+    f->Close();
+  }
+}
+
+}  // namespace kalo

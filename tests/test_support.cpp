@@ -1,0 +1,21 @@
+#include "test_support.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace kalo::testing {
+
+std::string Dos(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\r\n";
+  return out;
+}
+
+std::string FixtureBytes(const std::string& relativePath) {
+  std::ifstream in(std::string(KALOSCOPE_FIXTURES) + "/" + relativePath, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace kalo::testing
