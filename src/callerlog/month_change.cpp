@@ -5,7 +5,6 @@
 namespace kalo {
 
 // Not built yet.
-void LoadDailyDataLogs(Run&) {}
 void RunMonthEndCommands(Run&) {}
 void AnnounceMonthChange(Run&) {}
 

@@ -2,9 +2,6 @@
 
 namespace kalo {
 struct Run;
-// Loads KALODOOR.LOG into the door table and KALODN01.LOG into the
-// download table.
-void LoadDailyDataLogs(Run& run);
 // The month end: archives the callers log, puts NEW.LOG in its place,
 // copies the new-user list under the month's name.
 void RunMonthEndCommands(Run& run);
