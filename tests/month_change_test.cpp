@@ -1,0 +1,169 @@
+// The month end: archiving the callers log, NEW.LOG in its place, the
+// month's copy of the new-user list, and the rotation of the month's files.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "callerlog/month_change.h"
+#include "driver/run.h"
+#include "test_support.h"
+
+namespace kalo {
+namespace {
+
+// A memory file system whose renames or replacements onto one path fail.
+class RefusingFileSystem : public MemoryFileSystem {
+ public:
+  std::string refuseRenameTo, refuseReplaceOf;
+  bool Rename(const std::string& from, const std::string& to) override {
+    if (Key(to) == Key(refuseRenameTo)) return false;
+    return MemoryFileSystem::Rename(from, to);
+  }
+  bool Replace(const std::string& from, const std::string& to) override {
+    if (Key(to) == Key(refuseReplaceOf)) return false;
+    return MemoryFileSystem::Replace(from, to);
+  }
+};
+
+struct MonthEnd {
+  RefusingFileSystem fs;
+  Console console;
+  FixedClock clock{"02-01-1993"};
+  Random random{1};
+  Run run{fs, console, clock, random};
+
+  MonthEnd(float month, float year, const std::string& callersLog = "C:\\SF\\CALLERS.LOG") {
+    fs.AddFolder("C:\\SF");
+    run.settings.CALLERS_LOG = callersLog;
+    run.MonthChanged = 1;
+    run.PreviousMonth = month;
+    run.PreviousYear = year;
+    fs.SetFile(callersLog, "January's calls\r\n");
+    fs.SetFile("NEW.LOG", "February's calls\r\n");
+  }
+  std::string File(const std::string& name) const {
+    const std::string* f = fs.Find(name);
+    return f ? *f : "<missing>";
+  }
+  std::set<std::string> Names() const {
+    std::set<std::string> names;
+    for (const auto& [k, v] : fs.Files()) names.insert(k);
+    return names;
+  }
+};
+
+TEST(MonthEnd, ArchiveNameIsMonthAndTwoDigitYear) {
+  struct Case {
+    float month, year;
+    const char* name;
+  } cases[] = {{1, 93, "Jan93.LOG"}, {12, 93, "Dec93.LOG"}, {5, 5, "May05.LOG"}, {9, 0, "Sep00.LOG"}};
+  for (const Case& c : cases) {
+    MonthEnd m(c.month, c.year);
+    EXPECT_EQ(ArchiveName(m.run), c.name);
+  }
+}
+
+TEST(MonthEnd, OldLogArchivedNewLogInItsPlaceListCopied) {
+  MonthEnd m(12, 93);
+  m.fs.SetFile("KALONEWU.LST", "NEW USER\r\n");
+  RunMonthEndCommands(m.run);
+  EXPECT_EQ(m.File("C:\\SF\\Dec93.LOG"), "January's calls\r\n");
+  EXPECT_EQ(m.File("C:\\SF\\CALLERS.LOG"), "February's calls\r\n");
+  EXPECT_EQ(m.File("KALONEWU.Dec"), "NEW USER\r\n");
+  EXPECT_EQ(m.File("KALONEWU.LST"), "NEW USER\r\n");  // deleted later, by the rotation
+  EXPECT_EQ(m.Names(), (std::set<std::string>{"C:\\SF\\DEC93.LOG", "C:\\SF\\CALLERS.LOG",
+                                               "KALONEWU.DEC", "KALONEWU.LST"}));
+}
+
+TEST(MonthEnd, CallersLogInTheCurrentFolderWithoutNewUsers) {
+  MonthEnd m(1, 94, "CALLERS.LOG");
+  RunMonthEndCommands(m.run);
+  EXPECT_EQ(m.Names(), (std::set<std::string>{"JAN94.LOG", "CALLERS.LOG"}));
+  EXPECT_EQ(m.File("JAN94.LOG"), "January's calls\r\n");
+}
+
+TEST(MonthEnd, TakenArchiveNamesAreKeptAndTheFirstFreeOneUsed) {
+  MonthEnd m(1, 93);
+  m.fs.SetFile("C:\\SF\\JAN93.LOG", "first archive\r\n");
+  m.fs.SetFile("C:\\SF\\Jan93_1.LOG", "second archive\r\n");
+  m.fs.SetFile("Jan93_2.LOG", "same name, other folder\r\n");
+  RunMonthEndCommands(m.run);
+  EXPECT_EQ(m.File("C:\\SF\\Jan93.LOG"), "first archive\r\n");
+  EXPECT_EQ(m.File("C:\\SF\\Jan93_1.LOG"), "second archive\r\n");
+  EXPECT_EQ(m.File("C:\\SF\\Jan93_2.LOG"), "January's calls\r\n");
+  EXPECT_EQ(m.File("Jan93_2.LOG"), "same name, other folder\r\n");
+  EXPECT_EQ(m.File("C:\\SF\\CALLERS.LOG"), "February's calls\r\n");
+  EXPECT_FALSE(m.fs.Exists("NEW.LOG"));
+}
+
+TEST(MonthEnd, RefusedArchiveStopsBeforeAnythingIsReplaced) {
+  MonthEnd m(1, 93);
+  m.fs.SetFile("KALONEWU.LST", "NEW USER\r\n");
+  m.fs.refuseRenameTo = "C:\\SF\\Jan93.LOG";
+  auto before = m.fs.Files();
+  try {
+    RunMonthEndCommands(m.run);
+    FAIL() << "the run should stop";
+  } catch (const RunError& e) {
+    EXPECT_NE(std::string(e.what()).find("Jan93.LOG"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(m.File("C:\\SF\\CALLERS.LOG"), "January's calls\r\n");
+  EXPECT_EQ(m.File("NEW.LOG"), "February's calls\r\n");
+  EXPECT_EQ(m.Names(), (std::set<std::string>{"C:\\SF\\CALLERS.LOG", "NEW.LOG", "KALONEWU.LST"}));
+}
+
+TEST(MonthEnd, NewLogThatCannotTakeThePlaceStaysAndStopsTheRun) {
+  MonthEnd m(1, 93);
+  m.fs.SetFile("KALONEWU.LST", "NEW USER\r\n");
+  m.fs.refuseReplaceOf = "C:\\SF\\CALLERS.LOG";
+  EXPECT_THROW(RunMonthEndCommands(m.run), RunError);
+  EXPECT_EQ(m.File("C:\\SF\\Jan93.LOG"), "January's calls\r\n");
+  EXPECT_EQ(m.File("NEW.LOG"), "February's calls\r\n");
+  EXPECT_EQ(m.Names(), (std::set<std::string>{"C:\\SF\\JAN93.LOG", "NEW.LOG", "KALONEWU.LST"}));
+}
+
+TEST(MonthEnd, RotationDeletesTheMonthsFilesAndAgesTheDownloadLogs) {
+  MonthEnd m(1, 93);
+  for (const char* name : {"KALOSCOP.DAT", "KALODOOR.LOG", "KALOBULL.LOG", "KALOUSER.LOG",
+                           "KALONEWU.LST", "KALODN1K.LOG", "KALOUPLD.LST", "KALOTOUT.LST",
+                           "KALOTEST.LST"}) {
+    m.fs.SetFile(name, std::string("bytes of ") + name);
+  }
+  m.fs.SetFile("KALODN01.LOG", "this month");
+  m.fs.SetFile("KALODN02.LOG", "last month");
+  m.fs.SetFile("KALODN03.LOG", "the month before");
+  m.console.SetTextArea(10, 22);
+  AnnounceMonthChange(m.run);
+
+  EXPECT_EQ(m.File("KALODN03.LOG"), "last month");
+  EXPECT_EQ(m.File("KALODN02.LOG"), "this month");
+  for (const char* kept : {"KALODN1K.LOG", "KALOUPLD.LST", "KALOTOUT.LST", "KALOTEST.LST"}) {
+    EXPECT_EQ(m.File(kept), std::string("bytes of ") + kept);
+  }
+  EXPECT_EQ(m.Names(), (std::set<std::string>{"C:\\SF\\CALLERS.LOG", "NEW.LOG", "KALODN02.LOG",
+                                               "KALODN03.LOG", "KALODN1K.LOG", "KALOUPLD.LST",
+                                               "KALOTOUT.LST", "KALOTEST.LST"}));
+
+  const char* rows[] = {"KALOSCOP.DAT", "KALODOOR.LOG", "KALOBULL.LOG",
+                        "KALODN03.LOG", "KALONEWU.LST", "KALOUSER.LOG"};
+  for (int i = 0; i < 6; ++i) {
+    std::string expected = std::string("  ") + rows[i] + " Deleted ";
+    EXPECT_EQ(m.console.RowText(10 + i).substr(0, expected.size()), expected);
+    EXPECT_EQ(m.console.At(10 + i, 3).attr, 7);
+  }
+  EXPECT_EQ(m.console.RowText(16).substr(0, 20), std::string(20, ' '));
+}
+
+TEST(MonthEnd, FirstMonthOfUseLeavesOneMonthOfDownloads) {
+  MonthEnd m(1, 93);
+  m.fs.SetFile("KALODN01.LOG", "this month");
+  AnnounceMonthChange(m.run);
+  EXPECT_EQ(m.File("KALODN02.LOG"), "this month");
+  EXPECT_FALSE(m.fs.Exists("KALODN01.LOG"));
+  EXPECT_FALSE(m.fs.Exists("KALODN03.LOG"));  // deleted files are not left behind
+  EXPECT_FALSE(m.fs.Exists("KALOSCOP.DAT"));
+}
+
+}  // namespace
+}  // namespace kalo
