@@ -1,14 +1,101 @@
 #include "datafiles/users.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "datafiles/rank_sort.h"
 #include "driver/run.h"
+#include "platform/coding.h"
+#include "platform/record_file.h"
 
 namespace kalo {
 
-// Not built yet.
-void LoadUserTable(Run&) {}
-void RankUsers(Run&, int) {}
-void SaveUserTable(Run&) {}
-void FillTopUploaders(Run&) {}
-void FillTopDownloaders(Run&) {}
+namespace {
+
+const char* const kUserFile = "KALOUSER.LOG";
+
+// Slots 1 to 10 (uploaders) or 11 to 20 (downloaders) of the top-user table
+// from the first ten users of the current ranking. Only users with a count
+// above 0 are named; the others leave a blank name and 0. Slots past the
+// number of users keep what they held.
+template <typename CountOf>
+void FillTop(Run& run, int firstSlot, CountOf countOf) {
+  UserTables& u = run.users;
+  const int last = std::min(10, u.userCount);
+  for (int k = 1; k <= last; ++k) {
+    TopUserEntry& top = u.top[firstSlot + k - 1];
+    const UserRecord& user = u.table[static_cast<size_t>(k)];
+    SetTextField(top.userName, "");
+    top.count = 0;
+    if (countOf(user) > 0) {
+      std::memcpy(top.userName, user.userName, sizeof top.userName);
+      top.count = countOf(user);
+    }
+  }
+}
+
+}  // namespace
+
+void LoadUserTable(Run& run) {
+  UserTables& u = run.users;
+  RecordFile file(run.fs, kUserFile, kUserRecordSize);
+  const uint64_t count = file.Count();
+  u.table.assign(static_cast<size_t>(count) + 1, UserRecord{});
+  u.userCount = static_cast<int>(count);
+  std::string bytes;
+  for (uint64_t n = 1; n <= count; ++n) {
+    bytes = file.Read(n);
+    u.table[static_cast<size_t>(n)] = DecodeUserRecord(bytes.data());
+  }
+  file.Close();
+}
+
+void RankUsers(Run& run, int mode) {
+  UserTables& u = run.users;
+  u.sortMode = mode;
+  // With no users there is nothing to rank (and no slot 1 to look at).
+  if (u.userCount < 1) return;
+  auto sort = [&](auto keyOf) { RankSort(run.console, u.table, 1, u.userCount, keyOf); };
+  switch (mode) {
+    case 1:
+      sort([](const UserRecord& r) { return r.calls; });
+      break;
+    case 2:
+      sort([](const UserRecord& r) { return r.minutesOnline; });
+      break;
+    case 3:
+      sort([](const UserRecord& r) { return r.filesUploaded; });
+      break;
+    case 4:
+      sort([](const UserRecord& r) { return r.filesDownloaded; });
+      break;
+    case 5:
+      sort([](const UserRecord& r) { return r.doorsEntered; });
+      break;
+    default:
+      break;
+  }
+}
+
+// The ranking goes back over the file record for record: the file keeps its
+// length (a trailing partial record stays), only the order changes.
+void SaveUserTable(Run& run) {
+  UserTables& u = run.users;
+  RecordFile file(run.fs, kUserFile, kUserRecordSize);
+  const uint64_t count = std::min<uint64_t>(file.Count(), static_cast<uint64_t>(u.userCount));
+  for (uint64_t n = 1; n <= count; ++n) {
+    file.Write(n, EncodeUserRecord(u.table[static_cast<size_t>(n)]));
+  }
+  file.Close();
+}
+
+void FillTopUploaders(Run& run) {
+  FillTop(run, 1, [](const UserRecord& r) { return r.filesUploaded; });
+}
+
+void FillTopDownloaders(Run& run) {
+  FillTop(run, 11, [](const UserRecord& r) { return r.filesDownloaded; });
+}
 
 }  // namespace kalo
