@@ -1,0 +1,50 @@
+// Whole runs that stop on a bad configuration or state: exit code 1, a
+// message naming the file, and the state file left as it was.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace kalo {
+namespace {
+
+using testing::Dos;
+using testing::MemoryRun;
+
+TEST(BadSetupRun, StopsWithTheFileNamed) {
+  const std::string shortState = Dos({" 10, 10", " 930601, 905, 3", " 930602, 0"});
+  const std::string goodState =
+      Dos({" 10, 10", " 930601, 905, 3", " 930602, 0", std::string(" 0") + std::string(90, ',')});
+  std::string badBulletin(46, '\0');
+  badBulletin[0] = static_cast<char>(0xe9);  // bulletin 1001
+  badBulletin[1] = 0x03;
+  struct Case {
+    std::string name;
+    bool config;
+    std::string configLine;
+    std::string state;
+    std::string bulletinLog;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"no configuration", false, "", "", "", "KALOSCOP.CFG"},
+      {"bulletin 1001", true, "mbull_1001=Too far", "", "", "KALOSCOP.CFG line 2"},
+      {"short state", true, "", shortState, "", "KALOSCOP.DAT"},
+      {"bulletin log", true, "", goodState, badBulletin, "KALOBULL.LOG"},
+  };
+  for (const Case& c : cases) {
+    MemoryRun r;
+    if (c.config) r.fs.SetFile("KALOSCOP.CFG", Dos({"CALLERS_LOG=CALLERS.LOG", c.configLine}));
+    if (!c.state.empty()) r.fs.SetFile("KALOSCOP.DAT", c.state);
+    if (!c.bulletinLog.empty()) r.fs.SetFile("KALOBULL.LOG", c.bulletinLog);
+    EXPECT_EQ(r.Go().exitCode, 1) << c.name;
+    EXPECT_NE(r.outcome.error.find(c.message), std::string::npos) << c.name << ": " << r.outcome.error;
+    EXPECT_EQ(r.File("KALOSCOP.DAT"), c.state) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace kalo
