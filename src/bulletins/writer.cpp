@@ -79,13 +79,14 @@ void PadColumn25(std::string& text) {
   if (text.size() < 25) text.resize(25, ' ');
 }
 
-void AppendCount4(Run& run, float value) {
-  std::string& line = run.writer.BulletinLine;
-  if (value < 10) line += ' ';
-  if (value < 100) line += ' ';
-  if (value < 1000) line += ' ';
-  line += TrimmedNumberText(value);
+void AppendCount4(std::string& text, float value) {
+  if (value < 10) text += ' ';
+  if (value < 100) text += ' ';
+  if (value < 1000) text += ' ';
+  text += TrimmedNumberText(value);
 }
+
+void AppendCount4(Run& run, float value) { AppendCount4(run.writer.BulletinLine, value); }
 
 std::string MonthName(int month) {
   static const char* names[12] = {"January", "February", "March",     "April",   "May",      "June",
@@ -94,18 +95,32 @@ std::string MonthName(int month) {
   return PadRight(names[month - 1], 9);
 }
 
+namespace {
+
+long long FloorDiv(long long a, long long b) {
+  long long q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+}  // namespace
+
+// Zeller's congruence on whole numbers, so that every date gives its real
+// weekday: floor(2.6 m - 0.2) is worked out as floor((26 m - 2) / 10).
 int DayOfWeek(Run& run, double year, double month, double day) {
-  double century = TodayYear(run) > 1999 ? 2000 : 1900;
-  if (year < 100) year += century;
-  double m = month - 2;
+  long long century = TodayYear(run) > 1999 ? 2000 : 1900;
+  long long yr = static_cast<long long>(std::floor(year));
+  long long m = static_cast<long long>(std::floor(month)) - 2;
+  long long d = static_cast<long long>(std::floor(day));
+  if (yr < 100) yr += century;
   if (m < 1) {
     m += 12;
-    year -= 1;
+    yr -= 1;
   }
-  double c = std::floor(year / 100);
-  double y = year - 100 * c;
-  double w = day + std::floor(2.6 * m - 0.2) + y + std::floor(y / 4) + std::floor(c / 4) - 2 * c + 1;
-  double r = std::fmod(w, 7.0);
+  long long c = FloorDiv(yr, 100);
+  long long y = yr - 100 * c;
+  long long w = d + FloorDiv(26 * m - 2, 10) + y + FloorDiv(y, 4) + FloorDiv(c, 4) - 2 * c + 1;
+  long long r = w % 7;
   if (r < 0) r += 7;
   return static_cast<int>(r);
 }
@@ -123,6 +138,15 @@ std::string CenterTitle(std::string_view text) {
 }
 
 std::string RuleLine(char c) { return std::string(79, c); }
+
+void OverwriteAt(std::string& line, int position, std::string_view text) {
+  if (position < 1) return;
+  for (size_t i = 0; i < text.size(); ++i) {
+    size_t at = static_cast<size_t>(position - 1) + i;
+    if (at >= line.size()) break;
+    line[at] = text[i];
+  }
+}
 
 std::string DateText(float dateNumber) {
   std::string d = DateDigits(dateNumber);

@@ -53,11 +53,17 @@ std::string RandomColor(Run& run);
 void PadNumberField(std::string& text);
 void AppendBlank(std::string& text);
 void PadColumn25(std::string& text);
+// The count right-aligned in 4 columns (wider from 10000 on), appended to
+// BulletinLine, or to `text`.
 void AppendCount4(Run& run, float value);
+void AppendCount4(std::string& text, float value);
 std::string MonthName(int month);
 int DayOfWeek(Run& run, double year, double month, double day);
 std::string CenterTitle(std::string_view text);
 std::string RuleLine(char c);
+// Writes `text` over the characters of `line` from `position` (from 1) on;
+// the line keeps its length (what would fall past its end is dropped).
+void OverwriteAt(std::string& line, int position, std::string_view text);
 // The date text MM-DD-YY of a date number YYMMDD.
 std::string DateText(float dateNumber);
 
