@@ -2,7 +2,7 @@
 
 #include <set>
 
-namespace kalo::testing {
+namespace kalo::bulletin_testing {
 
 namespace {
 
@@ -78,4 +78,4 @@ bool FourInARowDiffer(const std::vector<int>& draws) {
 
 std::string Repeat(char c, int n) { return std::string(static_cast<size_t>(n > 0 ? n : 0), c); }
 
-}  // namespace kalo::testing
+}  // namespace kalo::bulletin_testing

@@ -13,7 +13,7 @@
 #include "platform/console.h"
 #include "platform/memory_file_system.h"
 
-namespace kalo::testing {
+namespace kalo::bulletin_testing {
 
 // The sequences as they appear in a colour file.
 inline const std::string kEsc = "\x1b[";
@@ -68,4 +68,4 @@ bool FourInARowDiffer(const std::vector<int>& draws);
 // `c` repeated n times.
 std::string Repeat(char c, int n);
 
-}  // namespace kalo::testing
+}  // namespace kalo::bulletin_testing

@@ -12,7 +12,7 @@
 namespace kalo {
 namespace {
 
-using testing::BulletinRun;
+using bulletin_testing::BulletinRun;
 
 TEST(BulletinWriter, AppendCount4RightAlignsInFourColumns) {
   struct Case {
@@ -137,7 +137,7 @@ TEST(BulletinWriter, RandomColorsDifferFromTheLastThreeAndPlainPassDrawsNothing)
     EXPECT_EQ(w.ColumnText, Ansi(b.run).colors[n] + "col");
     draws.push_back(n);
   }
-  EXPECT_TRUE(testing::FourInARowDiffer(draws));
+  EXPECT_TRUE(bulletin_testing::FourInARowDiffer(draws));
   // Every colour comes up.
   for (int c = 1; c <= 7; ++c) EXPECT_NE(std::find(draws.begin(), draws.end(), c), draws.end()) << c;
   EXPECT_EQ(w.ColorMemory[1], draws[198]);
@@ -172,9 +172,9 @@ TEST(BulletinWriter, PairWritesPlainThenColorFile) {
   EXPECT_EQ(plain, "first\r\n**\r\n\r\n");
   EXPECT_EQ(plain.find('\x1b'), std::string::npos);
   std::string color = b.File("\\DISP\\STATS.CLR");
-  EXPECT_EQ(testing::MatchColorFile(color, {"first" + testing::kReset,
-                                            testing::kAny + testing::Repeat(testing::kBlock, 2) + testing::kReset,
-                                            testing::kReset}),
+  EXPECT_EQ(bulletin_testing::MatchColorFile(color, {"first" + bulletin_testing::kReset,
+                                            bulletin_testing::kAny + bulletin_testing::Repeat(bulletin_testing::kBlock, 2) + bulletin_testing::kReset,
+                                            bulletin_testing::kReset}),
             "");
   EXPECT_EQ(b.run.writer.ColorPass, 1);
   EXPECT_EQ(b.log.lines, (std::vector<std::string>{"Updating the Mono Bulletin", "", "Updating the Color Bulletin"}));
