@@ -1,0 +1,86 @@
+// The new users bulletin from a small KALONEWU.LST.
+
+#include <gtest/gtest.h>
+
+#include "bulletin_test_support.h"
+#include "bulletins/statistics_bulletins.h"
+
+namespace kalo {
+namespace {
+
+using namespace bulletin_testing;
+
+std::string B(int n) { return Repeat(' ', n); }
+std::string Dots(int n) { return Repeat('.', n); }
+
+struct NewUsersBulletin : ::testing::Test {
+  NewUsersBulletin() {
+    b.Name(kNewUserBull, "NEWU");
+    b.run.settings.BBSNAME = "THE PIT";
+    b.run.state.EventCounters[3] = 3;
+    b.run.state.PeriodStartDate = 930601;
+    b.run.state.LastCallDate = 930614;
+    b.fs.SetFile("KALONEWU.LST",
+                 "[ ] JOHN DOE is a new user as of 06-03-93\r\n"
+                 "garbage without the brackets, is a new user as of 06-04-93\r\n"
+                 "[ ] ABCDEFGHIJKLMNOPQRSTUVWXYZ is a new user as of 06-05-93\r\n"
+                 " [ ] MARY SMITH is a new user as of 06-09-93\r\n"
+                 "[ ] NO DATE is a new user\r\n"
+                 "[ ] is a new user as of 06-10-93\r\n"
+                 "[ ] X is a new user as of 06-11-93\r\n");
+  }
+  BulletinRun b;
+};
+
+const std::string kTitle = B(20) + "THE PIT Welcomes the Following New Users." + B(18);
+const std::string kPeriod = B(4) + "Period Starting" + B(16) + "New Users =  3" + B(14) + "Period Ending" + B(3);
+const std::string kDates = B(6) + "06-01-93" + B(51) + "06-14-93" + B(6);
+const std::vector<std::string> kUsers = {
+    B(13) + "JOHN DOE" + Dots(22) + " joined us on 06-03-93 ",
+    B(13) + "ABCDEFGHIJKLMNOPQRSTUVWX" + Dots(6) + " joined us on 06-05-93 ",  // cut to 24
+    B(13) + "MARY SMITH" + Dots(20) + " joined us on 06-09-93 ",        // leading blank shifts
+    B(13) + "X" + Dots(29) + " joined us on 06-11-93 ",
+};
+
+TEST_F(NewUsersBulletin, PlainFileWhole) {
+  WriteNewUsersBulletin(b.run);
+  std::string expected = kTitle + "\r\n" + kPeriod + "\r\n" + kDates + "\r\n";
+  for (const auto& u : kUsers) expected += u + "\r\n";
+  EXPECT_EQ(b.File("NEWU.BBS"), expected);
+}
+
+TEST_F(NewUsersBulletin, ColorFileSequencesInPlace) {
+  WriteNewUsersBulletin(b.run);
+  std::vector<std::string> expected = {kClear + kOnRed + kTitle + kReset + kReset,
+                                       kOnBlue + kPeriod + kReset + kReset,
+                                       kAny + kOnRed + kDates + kReset + kReset};
+  for (const auto& u : kUsers) expected.push_back(kAny + u + kReset);
+  std::vector<int> draws;
+  EXPECT_EQ(MatchColorFile(b.File("NEWU.CLR"), expected, &draws), "");
+  EXPECT_TRUE(FourInARowDiffer(draws));
+}
+
+TEST_F(NewUsersBulletin, NoNewUsersWritesNothingButShowsThePassMessage) {
+  b.run.state.EventCounters[3] = 0;
+  b.fs.SetFile("NEWU.BBS", "last month");
+  WriteNewUsersBulletin(b.run);
+  EXPECT_EQ(b.File("NEWU.BBS"), "last month");
+  EXPECT_FALSE(b.Has("NEWU.CLR"));
+  EXPECT_EQ(b.log.lines, std::vector<std::string>{"Updating the Mono Bulletin"});
+}
+
+TEST_F(NewUsersBulletin, MissingListIsCreatedAndGivesTheHeadingsOnly) {
+  b.fs.Remove("KALONEWU.LST");
+  WriteNewUsersBulletin(b.run);
+  EXPECT_EQ(b.File("NEWU.BBS"), kTitle + "\r\n" + kPeriod + "\r\n" + kDates + "\r\n");
+  EXPECT_TRUE(b.Has("KALONEWU.LST"));
+  EXPECT_EQ(b.File("KALONEWU.LST"), "");
+
+  // Even a skipped bulletin leaves the list there for the month end.
+  BulletinRun skipped;
+  WriteNewUsersBulletin(skipped.run);
+  EXPECT_TRUE(skipped.Has("KALONEWU.LST"));
+}
+
+}  // namespace
+}  // namespace kalo
