@@ -1,7 +1,6 @@
 // The overall statistics bulletin: the month's callers and new users, the
 // shares of ANSI and plain callers as bars, and the table of event counts.
 
-#include <algorithm>
 #include <string>
 
 #include "bulletins/common_lines.h"
@@ -29,26 +28,6 @@ std::string Column(Run& run, const std::string& label, float count, bool hasCoun
 std::string Blanks(size_t n) { return std::string(n, ' '); }
 
 }  // namespace
-
-std::string PeriodLine(float newUsers, bool showNewUsers) {
-  std::string text = "Period Starting" + Blanks(44) + "Period Ending";
-  if (showNewUsers) OverwriteAt(text, 32, "New Users = " + NumberText(newUsers));
-  return CenterTitle(text);
-}
-
-std::string Bar(const std::string& barChar, int length) {
-  std::string b;
-  for (int i = 0; i < length; ++i) b += barChar;
-  return b;
-}
-
-// Raising the scale from 1 until the longest bar fits gives the same scale
-// as trying every bar in turn, since a bar only shortens as the scale grows.
-int FindScale(const int* shares, int count, int limit) {
-  int longest = 0;
-  for (int i = 0; i < count; ++i) longest = std::max(longest, shares[i]);
-  return longest / (limit + 1) + 1;
-}
 
 void WriteOverallStatistics(Run& run) {
   const float* ec = run.state.EventCounters;
