@@ -1,10 +1,280 @@
 #include "callerlog/classifier.h"
 
+#include <cstring>
+
 #include "driver/run.h"
+#include "platform/basic_text.h"
+#include "platform/coding.h"
+#include "platform/number_text.h"
+#include "platform/text_file.h"
 
 namespace kalo {
 
-// Not built yet.
-int ClassifyEvent(Run&, ScanState&) { return 0; }
+namespace {
+
+constexpr int kUploadNameWidth = 15;
+
+void Raise(Run& run, int index) { run.state.EventCounters[index] += 1; }
+
+void Bump(int16_t& count) { count = AddInt16(count, 1); }
+
+bool HoldsNetMail(const std::string& line) { return Instr(UpperCase(line), "NET-MAIL") > 0; }
+
+// A line of the call shown at once, before the line after it is read.
+void ShowNow(Run& run, const std::string& line) {
+  run.console.SetColor(14, 0);
+  run.console.Tab(7);
+  run.console.PrintLine(line, Echo::No);
+}
+
+// The line after an upload is its description, read as it stands (not
+// trimmed). At the end of the log the upload line stays.
+void ReadRawLine(ScanState& scan) {
+  std::string raw;
+  if (scan.log.ReadLine(raw)) scan.LogLine = std::move(raw);
+}
+
+void WriteUploadsLine(ScanState& scan, const std::string& text) {
+  scan.uploads.Write(text + "\r\n");
+}
+
+// The number between column `from` and the "read at" that ends it; 0 when
+// "read at" is missing or too early.
+int BulletinNumberOf(const std::string& line, int from, bool& tabled) {
+  int r = Instr(line, "read at");
+  float n = TextToNumber(TrimBlanks(Mid(line, from, r - from)));
+  long long index = RoundHalfEven(n);
+  tabled = index >= 0 && index <= kTableCapacity;
+  return static_cast<int>(tabled ? index : 0);
+}
+
+void CountBulletin(Run& run, const std::string& line, bool door) {
+  bool tabled = false;
+  int n = BulletinNumberOf(line, door ? 19 : 14, tabled);
+  if (!tabled || run.bulletins.size() <= static_cast<size_t>(n)) return;
+  BulletinEntry& e = run.bulletins[static_cast<size_t>(n)];
+  e.bulletinNumber = static_cast<int16_t>(n);
+  if (door) {
+    Bump(e.doorReads);
+  } else {
+    Bump(e.mainReads);
+  }
+}
+
+void CountDownload(Run& run, const std::string& line) {
+  std::string w = TrimLeft(Mid(line, 11));
+  int b = Instr(w, " ");
+  if (b == 0) return;
+  std::string path = TrimBlanks(Left(w, b - 1));
+  size_t slash = path.rfind('\\');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+
+  DownloadTables& d = run.downloads;
+  int last = d.downloadCount;
+  if (last > static_cast<int>(d.table.size()) - 1) last = static_cast<int>(d.table.size()) - 1;
+  for (int i = 1; i <= last; ++i) {
+    DownloadEntry& e = d.table[static_cast<size_t>(i)];
+    // The stored name begins with the downloaded name.
+    if (name.size() <= 12 && std::memcmp(e.fileName, name.data(), name.size()) == 0) {
+      Bump(e.timesDownloaded);
+      return;
+    }
+  }
+  int index = d.downloadCount + 1;
+  if (index >= kTableCapacity || static_cast<size_t>(index) >= d.table.size()) return;
+  DownloadEntry& e = d.table[static_cast<size_t>(index)];
+  SetTextField(e.fileName, name);
+  e.timesDownloaded = 1;
+  d.downloadCount = index;
+}
+
+void CountDoor(Run& run, const std::string& line) {
+  std::string u = UpperCase(line);
+  int d = Instr(u, " DOOR ");
+  int a = Instr(u, " AT ");
+  if (d == 0) return;
+  bool endsAtColon = false;
+  if (a == 0) {
+    a = Instr(u, ":");
+    endsAtColon = true;
+  }
+  if (a == 0) return;
+  std::string name = TrimBlanks(Mid(u, d + 6, a - (d + 6)));
+  if (endsAtColon) name += ":";
+
+  std::vector<DoorEntry>& doors = run.doors;
+  if (doors.empty()) return;
+  for (size_t slot = 1; slot < doors.size() && slot <= static_cast<size_t>(kTableCapacity); ++slot) {
+    DoorEntry& e = doors[slot];
+    // A slot never written ends the search: the door is new. Names are
+    // kept in 8 characters, so a longer name never matches its own slot.
+    if (std::memcmp(e.doorName, doors[0].doorName, sizeof e.doorName) == 0) {
+      SetTextField(e.doorName, name);
+      Bump(e.timesEntered);
+      return;
+    }
+    if (TrimBlanks(std::string_view(e.doorName, sizeof e.doorName)) == name) {
+      Bump(e.timesEntered);
+      return;
+    }
+  }
+  // Every slot holds another door: this one is not tabled.
+}
+
+// Stage 2: the first 8 characters.
+int ClassifyFirstPrefix(Run& run, ScanState& scan, int color) {
+  std::string& line = scan.LogLine;
+  UserRecord& user = scan.current;
+  if (line.size() < 8) return color;
+  std::string_view p(line.data(), 8);
+
+  if (p == "No activ") {
+    Raise(run, 19);
+    if (scan.CurrentUserName.size() < 2) scan.CurrentUserName = "UNKNOWN ";
+    AppendLine(run.fs, "KALOTOUT.LST",
+               scan.CurrentUserName + "Fell asleep at the keyboard on " + scan.CallDateText);
+    return 3;
+  }
+  if (p == "NO CARRI") return 2;
+  if (p == "Non-Publ" || p == "Private ") {
+    Raise(run, 4);
+    if (HoldsNetMail(line)) Raise(run, 25);
+    return 8;
+  }
+  if (p == "Public m" || p == "Public M") {
+    Raise(run, 5);
+    Bump(user.messagesLeft);
+    if (HoldsNetMail(line)) Raise(run, 25);
+    return 7;
+  }
+  if (p == "Comment ") {
+    Raise(run, 6);
+    Bump(user.messagesLeft);
+    return 5;
+  }
+  if (p == "Requeste") {
+    Raise(run, 8);
+    return 9;
+  }
+  if (p == "NEW USER") {
+    Raise(run, 3);
+    AppendLine(run.fs, "KALONEWU.LST",
+               "[ ] " + scan.CurrentUserName + "is a new user as of " + scan.CallDateText);
+    return 4;
+  }
+  if (p == "EXTENSIO" || p == "SFEXTEND") {
+    Raise(run, 24);
+    Bump(user.extensionsUsed);
+    return 11;
+  }
+  if (p == "Uploaded") {
+    Raise(run, 15);
+    Bump(user.filesUploaded);
+    ShowNow(run, line);
+    // The file name runs from column 10 to the first blank after it.
+    int blank = Instr(line, " ", 10);
+    std::string name = blank == 0 ? Mid(line, 10) : Mid(line, 10, blank - 10);
+    WriteUploadsLine(scan, PadRight(name, kUploadNameWidth) + " Uploaded By " +
+                               scan.CurrentUserName + " On " + scan.CallDateText);
+    ReadRawLine(scan);
+    return 13;
+  }
+  if (p == "Bulletin") {
+    Raise(run, 10);
+    Bump(user.mainBulletinsRead);
+    CountBulletin(run, line, false);
+    return 11;
+  }
+  if (p == "Download") {
+    Raise(run, 14);
+    Bump(user.filesDownloaded);
+    CountDownload(run, line);
+    return 15;
+  }
+  if (p == "UPLOADED") {
+    Raise(run, 16);
+    Bump(user.filesUploaded);
+    // The name keeps the blank in front of "FOR".
+    int f = Instr(line, "FOR");
+    std::string name = Mid(line, 10, f - 10);
+    WriteUploadsLine(scan, PadRight(name, kUploadNameWidth) + "SYSOP Upload By " +
+                               scan.CurrentUserName + " On " + scan.CallDateText);
+    ShowNow(run, line);
+    ReadRawLine(scan);
+    return 28;
+  }
+  return color;
+}
+
+// Stage 3: the first 12 characters of the line as it now stands.
+int ClassifySecondPrefix(Run& run, ScanState& scan, int color) {
+  const std::string& line = scan.LogLine;
+  UserRecord& user = scan.current;
+  if (line.size() < 12) return color;
+  std::string_view p(line.data(), 12);
+
+  if (p == "ANSI Color G") {
+    Raise(run, 2);
+    return 26;
+  }
+  if (p == "Executed Doo") {
+    Raise(run, 12);
+    Bump(user.doorsEntered);
+    CountDoor(run, line);
+    return 3;
+  }
+  if (p == "SFCALLOG.DAT" || p == "Password att") return 7;
+  if (p == "Changed pass") {
+    Raise(run, 21);
+    return 12;
+  }
+  if (p == "Changed phon") {
+    Raise(run, 22);
+    return 11;
+  }
+  if (p == "Message dele") {
+    Raise(run, 7);
+    return 6;
+  }
+  if (p == "Special mess") {
+    Raise(run, 23);
+    return 13;
+  }
+  if (p == "Improper ret") {
+    Raise(run, 13);
+    return 3;
+  }
+  if (p == "Incorrect pa") {
+    Raise(run, 20);
+    return 13;
+  }
+  if (p == "External fil") {
+    Raise(run, 17);
+    return 12;
+  }
+  if (p == "Batch transf") {
+    Raise(run, 18);
+    return 11;
+  }
+  if (p == "Door Bulleti") {
+    Raise(run, 11);
+    Bump(user.doorBulletinsRead);
+    CountBulletin(run, line, true);
+    return 10;
+  }
+  return color;
+}
+
+}  // namespace
+
+int ClassifyEvent(Run& run, ScanState& scan) {
+  int color = 0;
+  if (scan.LogLine.find("added to BBS") != std::string::npos) {
+    Raise(run, 9);
+    color = 5;
+  }
+  color = ClassifyFirstPrefix(run, scan, color);
+  return ClassifySecondPrefix(run, scan, color);
+}
 
 }  // namespace kalo

@@ -1,10 +1,303 @@
 #include "callerlog/scanner.h"
 
+#include <cmath>
+#include <string_view>
+
+#include "callerlog/classifier.h"
+#include "callerlog/rollover.h"
+#include "callerlog/user_totals.h"
 #include "driver/run.h"
+#include "platform/basic_text.h"
+#include "platform/coding.h"
+#include "platform/number_text.h"
+#include "platform/text_file.h"
 
 namespace kalo {
 
-// Not built yet.
-void ScanCallersLog(Run&, LineReader&, WriteStream&) {}
+namespace {
+
+constexpr int kShownWidth = 72;       // log lines are shown and listed cut to this
+constexpr size_t kHeaderWidth = 77;   // the header on row 9 is padded to this
+constexpr int kSpeedClasses[] = {0, 300, 1200, 2400, 4800, 9600, 2000, 4400, 6800};
+
+// Removes blanks (only the character 32) at both ends, without a new text.
+void TrimInPlace(std::string& s) {
+  size_t e = s.size();
+  while (e > 0 && s[e - 1] == ' ') --e;
+  s.resize(e);
+  size_t b = 0;
+  while (b < s.size() && s[b] == ' ') ++b;
+  if (b > 0) s.erase(0, b);
+}
+
+// True when the first characters of `text`, upper-cased, are `upper`.
+bool UpperPrefixIs(std::string_view text, std::string_view upper) {
+  if (text.size() < upper.size()) return false;
+  for (size_t i = 0; i < upper.size(); ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upper[i]) return false;
+  }
+  return true;
+}
+
+float Seconds(std::string_view hour, std::string_view minute, std::string_view second) {
+  return (TextToNumber(hour) * 60.0f + TextToNumber(minute)) * 60.0f + TextToNumber(second);
+}
+
+class Scanner {
+ public:
+  Scanner(Run& run, ScanState& scan) : run_(run), scan_(scan), users_(run.fs) {}
+
+  void Scan();
+
+ private:
+  enum class CallOutcome { Processed, Skipped, RolledOver };
+
+  void ReadLogLine();
+  CallOutcome BeginCall();
+  bool SkipToNextCall();
+  void FlushUserRecord();
+  void ApplyLogoff();
+  void CountSpeed(std::string& header);
+  void ShowLine();
+
+  Run& run_;
+  ScanState& scan_;
+  UserTotals users_;
+};
+
+void Scanner::ReadLogLine() {
+  if (scan_.log.ReadLine(scan_.LogLine)) TrimInPlace(scan_.LogLine);
+}
+
+void Scanner::Scan() {
+  std::string& line = scan_.LogLine;
+  bool rolledOver = false;
+  while (!rolledOver && !scan_.log.AtEnd()) {
+    ReadLogLine();
+    if (line.empty()) continue;
+
+    scan_.LineColor = 0;
+    if (UpperPrefixIs(line, "-------")) continue;
+    if (UpperPrefixIs(line, "RETURNE")) {
+      scan_.LineColor = 6;
+    } else if (UpperPrefixIs(line, "ERROR C")) {
+      scan_.LineColor = 7;
+    } else if (UpperPrefixIs(line, "CONNECT")) {
+      scan_.LineColor = 8;
+    } else if (UpperPrefixIs(line, ">>> THI")) {
+      scan_.LineColor = 9;
+    }
+
+    if (scan_.LineColor == 0) {
+      if (Instr(line, "bps") >= 2 && Instr(line, "cps") >= 2) {
+        scan_.LineColor = 9;  // a transfer summary
+      } else if (!scan_.CurrentUserName.empty() && StartsWith(line, scan_.CurrentUserName)) {
+        // The caller's name line: no later line of the call can match " ".
+        scan_.CurrentUserName = " ";
+        ApplyLogoff();
+        continue;
+      } else if (StartsWith(line, "CALLER #")) {
+        // A call passed over leads straight to the next call record.
+        CallOutcome outcome;
+        while ((outcome = BeginCall()) == CallOutcome::Skipped) {
+          if (!SkipToNextCall()) break;
+        }
+        if (outcome == CallOutcome::RolledOver) rolledOver = true;
+        continue;
+      } else {
+        scan_.LineColor = ClassifyEvent(run_, scan_);
+      }
+    }
+    ShowLine();
+  }
+
+  // The last call's totals are still pending at the end of the log. After
+  // a rollover they belong to the new month's first call, which the next
+  // run counts from the new log.
+  if (!rolledOver) FlushUserRecord();
+  users_.Save();
+}
+
+void Scanner::ShowLine() {
+  std::string& line = scan_.LogLine;
+  if (line.size() > static_cast<size_t>(kShownWidth)) line.resize(kShownWidth);
+  if (scan_.LineColor == 0) {
+    scan_.LineColor = 17;  // not recognised: blinking blue
+    if (run_.settings.TEST) AppendLine(run_.fs, "KALOTEST.LST", line);
+  }
+  run_.console.SetColor(scan_.LineColor, 0);
+  run_.console.Tab(7);
+  run_.console.PrintLine(line, Echo::No);
+}
+
+Scanner::CallOutcome Scanner::BeginCall() {
+  MonthlyState& st = run_.state;
+  Console& con = run_.console;
+  FlushUserRecord();
+  scan_.CallNumber = TextToNumber(std::string_view(scan_.LogLine).substr(8));
+
+  ReadLogLine();  // the logon line
+  const std::string& line = scan_.LogLine;
+  int c = Instr(line, "called");
+  if (c == 0) return CallOutcome::Skipped;
+
+  scan_.CurrentUserName = Left(line, c - 1);
+  int a = Instr(line, " at ");
+  scan_.LogonTime[0] = Mid(line, a + 4, 2);
+  scan_.LogonTime[1] = Mid(line, a + 7, 2);
+  scan_.LogonTime[2] = Mid(line, a + 10, 2);
+  std::string hhmm = Mid(line, a + 4, 5);
+  int o = Instr(line, " on ");
+  scan_.CallDateText = Mid(line, o + 4, 8);
+  const std::string& mdy = scan_.CallDateText;
+  std::string dateText = Mid(mdy, 7, 2) + Left(mdy, 2) + Mid(mdy, 4, 2);  // YYMMDD
+  float date = TextToNumber(dateText);
+  float time = TextToNumber(scan_.LogonTime[0] + scan_.LogonTime[1]);
+  float month = TextToNumber(Mid(dateText, 3, 2));
+
+  if (st.PeriodStartDate == 0) {
+    st.PeriodStartDate = date;
+    st.PeriodStartTime = time;
+  }
+
+  // Resume test: before this run counts its first call, only calls above
+  // both the last counted and the highest seen are processed.
+  if (scan_.CallNumber <= st.LastCallerNumber) {
+    if (scan_.SearchNoticeShown != 1) con.Print("Searching Log For Last Caller! ", Echo::No);
+    scan_.SearchNoticeShown = 1;
+    if (scan_.CountingStarted == 0) return CallOutcome::Skipped;
+  } else if (scan_.CallNumber <= st.HighestCallerNumber) {
+    if (scan_.CountingStarted == 0) return CallOutcome::Skipped;
+  } else {
+    st.HighestCallerNumber = scan_.CallNumber;
+  }
+
+  SetTextField(scan_.current.userName, scan_.CurrentUserName);
+  scan_.current.calls = AddInt16(scan_.current.calls, 1);
+
+  std::string last = DateDigits(st.LastCallDate);
+  run_.PreviousYear = TextToNumber(Left(last, 2));
+  run_.PreviousMonth = TextToNumber(Mid(last, 3, 2));
+
+  if (month != run_.PreviousMonth && run_.PreviousMonth > 0) {
+    if (st.EventCounters[1] > 10) {
+      StartNewCallersLog(run_, scan_);
+      return CallOutcome::RolledOver;
+    }
+    // Too few calls in the month to close it: the month simply goes on.
+    run_.PreviousMonth = 0;
+  }
+
+  // Day slot: days 1, 8, 15, 22, 29 in slot 1 ... days 7, 14, 21, 28 in slot 7.
+  float day = TextToNumber(Right(dateText, 2));
+  while (day > 7) day -= 7;
+  if (day >= 1) st.WeekdayCalls[RoundHalfEven(day)] += 1;
+
+  st.LastCallDate = date;
+
+  long long hour = RoundHalfEven(TextToNumber(hhmm));
+  if (hour >= 0 && hour <= 23) st.HourlyCalls[hour] += 1;
+
+  if (scan_.CallNumber != st.LastCallerNumber &&
+      (scan_.CallNumber > st.LastCallerNumber || scan_.CountingStarted == 1)) {
+    scan_.CountingStarted = 1;
+    st.LastCallerNumber = scan_.CallNumber;
+    st.EventCounters[1] += 1;
+  }
+
+  std::string header = "Caller #" + NumberText(st.LastCallerNumber) + "  " +
+                       scan_.CurrentUserName + "  " + hhmm + "  " + scan_.CallDateText + "  ";
+  CountSpeed(header);
+  header.append(scan_.CurrentUserName.size(), ' ');
+  if (header.size() < kHeaderWidth) header.resize(kHeaderWidth, ' ');
+
+  con.WriteAt(9, 2, " " + header, 31);
+  con.ClearTextArea();
+  return CallOutcome::Processed;
+}
+
+void Scanner::CountSpeed(std::string& header) {
+  MonthlyState& st = run_.state;
+  const std::string& line = scan_.LogLine;
+  int length = static_cast<int>(line.size());
+  std::string ending = UpperCase(Right(line, 4));
+  // The speed window has 4 characters: it ends 6 characters before the
+  // line end on "Baud." lines and 5 before it on "BPS." lines, so a five
+  // digit speed is read by its last four digits (14400 reads as 4400).
+  if (ending == "AUD." || ending == "BPS.") {
+    int windowStart = ending == "AUD." ? length - 9 : length - 8;
+    scan_.ConnectSpeed = TextToNumber(Mid(line, windowStart, 4));
+    for (int k = 1; k <= 8; ++k) {
+      if (scan_.ConnectSpeed == static_cast<float>(kSpeedClasses[k])) {
+        st.BaudCalls[k] += 1;
+        break;
+      }
+    }
+    header += NumberText(scan_.ConnectSpeed) + " Bps";
+    return;
+  }
+  if (run_.settings.LOCAL_CALLS) {
+    st.BaudCalls[0] += 1;
+  } else {
+    // Without LOCAL_CALLS a local logon is credited to the highest speed
+    // class already in use (more than one call).
+    for (int k = 8; k >= 1; --k) {
+      if (st.BaudCalls[k] > 1) {
+        st.BaudCalls[k] += 1;
+        break;
+      }
+    }
+  }
+  header += "Local";
+}
+
+bool Scanner::SkipToNextCall() {
+  for (;;) {
+    if (scan_.log.AtEnd()) return false;
+    ReadLogLine();
+    if (UpperPrefixIs(scan_.LogLine, "CALLER #")) {
+      scan_.LineColor += 1;
+      if (scan_.LineColor > 15) scan_.LineColor = 1;
+      Console& con = run_.console;
+      con.WriteAt(con.CursorRow(), con.CursorColumn(), NumberText(scan_.CallNumber),
+                  scan_.LineColor);
+      return true;
+    }
+  }
+}
+
+void Scanner::FlushUserRecord() {
+  if (scan_.current.calls != 0) users_.Merge(scan_.current);
+  // Clearing leaves the name and sets every count to 0.
+  UserRecord& r = scan_.current;
+  r.calls = 0;
+  r.minutesOnline = 0;
+  r.filesUploaded = r.filesDownloaded = r.messagesLeft = 0;
+  r.doorBulletinsRead = r.mainBulletinsRead = r.doorsEntered = r.extensionsUsed = 0;
+}
+
+void Scanner::ApplyLogoff() {
+  const std::string& line = scan_.LogLine;
+  int j = Instr(line, "off at");
+  if (j <= 1) return;
+  std::string t = TrimBlanks(Mid(line, j + 7));
+  if (t.size() < 8) return;
+  float logoff = Seconds(Mid(t, 1, 2), Mid(t, 4, 2), Mid(t, 7, 2));
+  float logon = Seconds(scan_.LogonTime[0], scan_.LogonTime[1], scan_.LogonTime[2]);
+  if (logoff < logon) logoff += 86400.0f;  // the call ran past midnight
+  float d = logoff - logon;
+  if (d < 0) d = -d;
+  if (d == 0) d = 1;
+  scan_.current.minutesOnline = std::floor(d / 60.0f);
+}
+
+}  // namespace
+
+void ScanCallersLog(Run& run, LineReader& log, WriteStream& uploads) {
+  ScanState scan(log, uploads);
+  Scanner(run, scan).Scan();
+}
 
 }  // namespace kalo
