@@ -129,7 +129,7 @@ TEST_F(RankingBulletins, TwentyFiveUsers) {
   }
   SetUsers(users);
 
-  // Hours of 2 * i minutes, i = 25 down to 1, cut to tenths in single
+  // Hours of 2 * i minutes, by i, cut to tenths in single
   // precision (42 minutes, i = 21, give .6).
   const char* hours[26] = {"",   "0.0", "0.0", ".1", ".1", ".1", ".2", ".2", ".2", ".3", ".3", ".3", ".4",
                            ".4", ".4",  ".5",  ".5", ".5", ".6", ".6", ".6", ".6", ".7", ".7", ".8", ".8"};
