@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "callerlog/month_change.h"
 #include "driver/run.h"
+#include "driver/run_sequence.h"
 #include "test_support.h"
 
 namespace kalo {
@@ -163,6 +165,51 @@ TEST(MonthEnd, FirstMonthOfUseLeavesOneMonthOfDownloads) {
   EXPECT_FALSE(m.fs.Exists("KALODN01.LOG"));
   EXPECT_FALSE(m.fs.Exists("KALODN03.LOG"));  // deleted files are not left behind
   EXPECT_FALSE(m.fs.Exists("KALOSCOP.DAT"));
+}
+
+}  // namespace
+}  // namespace kalo
+
+namespace kalo {
+namespace {
+
+// Eleven calls of January 1993, then the first call of February.
+std::string JanuaryThenFebruary() {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 11; ++i) {
+    lines.push_back("CALLER # " + std::to_string(500 + i));
+    lines.push_back("EVE HART called at 10:00:00 on 01-" + std::string(i < 10 ? "0" : "") +
+                    std::to_string(i) + "-93 at 2400 Baud.");
+  }
+  lines.push_back("CALLER # 512");
+  lines.push_back("EVE HART called at 10:00:00 on 02-01-93 at 2400 Baud.");
+  return testing::Dos(lines);
+}
+
+TEST(MonthEnd, WholeRunStopsWithCode1WhenTheOldLogCannotBeArchived) {
+  RefusingFileSystem fs;
+  fs.SetFile("KALOSCOP.CFG", testing::Dos({"CALLERS_LOG=CALLERS.LOG"}));
+  fs.SetFile("CALLERS.LOG", JanuaryThenFebruary());
+  fs.SetFile("KALONEWU.LST", testing::Dos({"[ ] EVE HART is a new user as of 01-01-93"}));
+  fs.refuseRenameTo = "Jan93.LOG";
+  Console console;
+  FixedClock clock("02-01-1993");
+  Random random(1);
+  RunOutcome outcome = RunKaloscope(fs, console, clock, random);
+
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_NE(outcome.error.find("Jan93.LOG"), std::string::npos) << outcome.error;
+  EXPECT_EQ(*fs.Find("CALLERS.LOG"), JanuaryThenFebruary());
+  ASSERT_NE(fs.Find("NEW.LOG"), nullptr);
+  EXPECT_EQ(*fs.Find("NEW.LOG"),
+            testing::Dos({">>> This callers log was started at 10:00 on 02-01-93. <<<",
+                          "CALLER # 512",
+                          "   EVE HART called at 10:00:00 on 02-01-93 at 2400 Baud."}));
+  // Nothing of the month was deleted or rotated.
+  for (const char* kept : {"KALOSCOP.DAT", "KALONEWU.LST", "KALOUSER.LOG", "KALODN01.LOG"}) {
+    EXPECT_TRUE(fs.Exists(kept)) << kept;
+  }
+  EXPECT_FALSE(fs.Exists("KALONEWU.Jan"));
 }
 
 }  // namespace
