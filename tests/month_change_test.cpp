@@ -212,5 +212,27 @@ TEST(MonthEnd, WholeRunStopsWithCode1WhenTheOldLogCannotBeArchived) {
   EXPECT_FALSE(fs.Exists("KALONEWU.Jan"));
 }
 
+
+TEST(MonthEnd, WholeRunWritesTheFinishedMonthsBulletinsThenRotates) {
+  testing::MemoryRun r;
+  r.fs.SetFile("KALOSCOP.CFG", testing::Dos({"CALLERS_LOG=CALLERS.LOG"}));
+  r.fs.SetFile("CALLERS.LOG", JanuaryThenFebruary());
+  ASSERT_EQ(r.Go("02-01-1993").exitCode, 0) << r.outcome.error;
+
+  // The overall statistics (no STATS_BULL key: NONE.BBS) cover January's
+  // eleven calls only, from the 1st to the 11th.
+  std::string stats = r.File("NONE.BBS");
+  size_t at = stats.find("Statistics for 11 callers.");
+  ASSERT_NE(at, std::string::npos) << stats;
+  std::string line = stats.substr(stats.rfind('\n', at) + 1);
+  line = line.substr(0, line.find('\r'));
+  EXPECT_EQ(line.substr(6, 8), "01-01-93") << line;
+  EXPECT_EQ(line.substr(65, 8), "01-11-93") << line;
+
+  EXPECT_EQ(r.File("Jan93.LOG"), JanuaryThenFebruary());
+  EXPECT_FALSE(r.Has("NEW.LOG"));
+  EXPECT_FALSE(r.Has("KALOSCOP.DAT"));
+}
+
 }  // namespace
 }  // namespace kalo
