@@ -82,9 +82,17 @@ std::vector<std::string> ReadAllLines(FileSystem& fs, const std::string& path) {
 
 void ReplaceFileWhole(FileSystem& fs, const std::string& path, std::string_view bytes) {
   std::string temp = path + ".$$$";
-  auto out = fs.OpenWrite(temp, WriteMode::Truncate);
-  out->Write(bytes);
-  out->Close();
+  try {
+    auto out = fs.OpenWrite(temp, WriteMode::Truncate);
+    out->Write(bytes);
+    out->Close();
+  } catch (const RunError& e) {
+    // Name the file the sysop knows, not the temporary one.
+    fs.Remove(temp);
+    std::string reason = e.what();
+    size_t at = reason.find(": ");
+    throw RunError(path + (at == std::string::npos ? ": cannot be written" : reason.substr(at)));
+  }
   if (!fs.Replace(temp, path)) {
     fs.Remove(temp);
     throw RunError(path + ": cannot be replaced");
