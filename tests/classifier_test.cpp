@@ -205,6 +205,25 @@ TEST(Classifier, DownloadsAreTabledByFileName) {
   EXPECT_EQ(rig.Name(4), "A_VERY_LONG_");
 }
 
+TEST(Classifier, DownloadCountsTheFirstNameThatBeginsAlike) {
+  ClassifyRig rig;
+  DownloadTables& d = rig.run.downloads;
+  SetTextField(d.table[1].fileName, "TETRIS.ZIP");
+  SetTextField(d.table[2].fileName, "TETRIS.EXE");
+  d.downloadCount = 3;  // slot 3 empty, as loading leaves it
+  rig.Classify("Downloaded TETRIS.E 1 bytes");
+  rig.Classify("Downloaded TETRIS 1 bytes");
+  rig.Classify("Downloaded TET 1 bytes");
+  rig.Classify("Downloaded PAC.ZIP 1 bytes");  // new: slot 4
+  rig.Classify("Downloaded PAC 1 bytes");
+  EXPECT_EQ(rig.Times(1), 2);
+  EXPECT_EQ(rig.Times(2), 1);
+  EXPECT_EQ(rig.Times(3), 0);
+  EXPECT_EQ(rig.Name(4), "PAC.ZIP     ");
+  EXPECT_EQ(rig.Times(4), 2);
+  EXPECT_EQ(d.downloadCount, 4);
+}
+
 TEST(Classifier, DownloadTableFullAtSlot999) {
   ClassifyRig rig;
   rig.run.downloads.downloadCount = 999;

@@ -442,6 +442,14 @@ TEST(Scanner, UserFileKeepsItsOrderAndAppendsNewNames) {
   ExpectUser(UserAt(users, 4), "Amy Ash", 1, 2);
   ExpectUser(UserAt(users, 5), "mary jones", 1, 2);  // case counts
 
+  // Only the first of two records of a name is ever found.
+  ScanRig twice;
+  twice.fs.SetFile("KALOUSER.LOG", EncodeUserRecord(Record("Amy Ash", 1, 1)) +
+                                       EncodeUserRecord(Record("Amy Ash", 5, 5)));
+  twice.Scan(Dos({"CALLER # 1", "Amy Ash called at 10:00:00 on 06-01-93 at 2400 Baud."}));
+  EXPECT_EQ(twice.File("KALOUSER.LOG"), EncodeUserRecord(Record("Amy Ash", 2, 1)) +
+                                            EncodeUserRecord(Record("Amy Ash", 5, 5)));
+
   // Without a new name the broken bytes stay behind the records.
   ScanRig again;
   again.fs.SetFile("KALOUSER.LOG", before + tail);

@@ -61,7 +61,7 @@ void CountBulletin(Run& run, const std::string& line, bool door) {
   }
 }
 
-void CountDownload(Run& run, const std::string& line) {
+void CountDownload(Run& run, ScanState& scan, const std::string& line) {
   std::string w = TrimLeft(Mid(line, 11));
   int b = Instr(w, " ");
   if (b == 0) return;
@@ -69,16 +69,11 @@ void CountDownload(Run& run, const std::string& line) {
   size_t slash = path.rfind('\\');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
 
+  // The first tabled name that begins with the downloaded name counts it.
   DownloadTables& d = run.downloads;
-  int last = d.downloadCount;
-  if (last > static_cast<int>(d.table.size()) - 1) last = static_cast<int>(d.table.size()) - 1;
-  for (int i = 1; i <= last; ++i) {
-    DownloadEntry& e = d.table[static_cast<size_t>(i)];
-    // The stored name begins with the downloaded name.
-    if (name.size() <= 12 && std::memcmp(e.fileName, name.data(), name.size()) == 0) {
-      Bump(e.timesDownloaded);
-      return;
-    }
+  if (int slot = scan.downloadIndex.FirstSlotBeginningWith(d, name)) {
+    Bump(d.table[static_cast<size_t>(slot)].timesDownloaded);
+    return;
   }
   int index = d.downloadCount + 1;
   if (index >= kTableCapacity || static_cast<size_t>(index) >= d.table.size()) return;
@@ -86,6 +81,7 @@ void CountDownload(Run& run, const std::string& line) {
   SetTextField(e.fileName, name);
   e.timesDownloaded = 1;
   d.downloadCount = index;
+  scan.downloadIndex.Added(d, index);
 }
 
 void CountDoor(Run& run, const std::string& line) {
@@ -188,7 +184,7 @@ int ClassifyFirstPrefix(Run& run, ScanState& scan, int color) {
   if (p == "Download") {
     Raise(run, 14);
     Bump(user.filesDownloaded);
-    CountDownload(run, line);
+    CountDownload(run, scan, line);
     return 15;
   }
   if (p == "UPLOADED") {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "callerlog/download_index.h"
 #include "datafiles/user_record.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
@@ -24,6 +25,7 @@ struct ScanState {
   int CountingStarted = 0;
   int SearchNoticeShown = 0;
   UserRecord current{};   // the current caller's totals
+  DownloadIndex downloadIndex;  // the download table's names, for the classifier
 };
 
 }  // namespace kalo

@@ -1,12 +1,60 @@
 #include "callerlog/user_totals.h"
 
+#include <cstring>
+
 #include "platform/number_text.h"
 #include "platform/record_file.h"
 #include "platform/text_file.h"
 
 namespace kalo {
 
+namespace {
+
+constexpr size_t kNameSize = sizeof(UserRecord::userName);
+
+uint64_t HashName(const char* name) {
+  uint64_t h = 1469598103934665603ULL;
+  for (size_t i = 0; i < kNameSize; ++i) {
+    h ^= static_cast<unsigned char>(name[i]);
+    h *= 1099511628211ULL;
+  }
+  return h ^ (h >> 29);
+}
+
+}  // namespace
+
 UserTotals::UserTotals(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
+
+size_t UserTotals::Find(const char* name) const {
+  if (index_.empty()) return records_.size();
+  size_t mask = index_.size() - 1;
+  for (size_t i = HashName(name) & mask;; i = (i + 1) & mask) {
+    uint32_t entry = index_[i];
+    if (entry == 0) return records_.size();
+    if (std::memcmp(records_[entry - 1].userName, name, kNameSize) == 0) return entry - 1;
+  }
+}
+
+void UserTotals::AddToIndex(size_t slot) {
+  if ((records_.size()) * 2 > index_.size()) GrowIndex();
+  size_t mask = index_.size() - 1;
+  size_t i = HashName(records_[slot].userName) & mask;
+  while (index_[i] != 0) i = (i + 1) & mask;
+  index_[i] = static_cast<uint32_t>(slot + 1);
+}
+
+void UserTotals::GrowIndex() {
+  std::vector<uint32_t> old;
+  old.swap(index_);
+  index_.assign(old.empty() ? 1024 : old.size() * 2, 0);
+  size_t mask = index_.size() - 1;
+  for (uint32_t entry : old) {
+    if (entry == 0) continue;
+    size_t i = HashName(records_[entry - 1].userName) & mask;
+    while (index_[i] != 0) i = (i + 1) & mask;
+    index_[i] = entry;
+  }
+}
 
 void UserTotals::Load() {
   loaded_ = true;
@@ -21,9 +69,11 @@ void UserTotals::Load() {
   recordsInFile_ = bytes.size() / kUserRecordSize;
   records_.reserve(recordsInFile_);
   for (size_t i = 0; i < recordsInFile_; ++i) {
-    records_.push_back(DecodeUserRecord(bytes.data() + i * kUserRecordSize));
+    UserRecord r = DecodeUserRecord(bytes.data() + i * kUserRecordSize);
     // Only the first record of a name is ever found by the search by name.
-    index_.emplace(std::string(records_.back().userName, 30), i);
+    bool first = Find(r.userName) == records_.size();
+    records_.push_back(r);
+    if (first) AddToIndex(i);
   }
   partialTail_ = bytes.substr(recordsInFile_ * kUserRecordSize);
 }
@@ -31,14 +81,13 @@ void UserTotals::Load() {
 void UserTotals::Merge(const UserRecord& call) {
   if (!loaded_) Load();
   merged_ = true;
-  std::string name(call.userName, 30);
-  auto found = index_.find(name);
-  if (found == index_.end()) {
-    index_.emplace(std::move(name), records_.size());
+  size_t found = Find(call.userName);
+  if (found == records_.size()) {
     records_.push_back(call);
+    AddToIndex(found);
     return;
   }
-  UserRecord& r = records_[found->second];
+  UserRecord& r = records_[found];
   r.calls = AddInt16(call.calls, r.calls);
   r.minutesOnline = call.minutesOnline + r.minutesOnline;
   r.filesUploaded = AddInt16(call.filesUploaded, r.filesUploaded);

@@ -7,8 +7,8 @@
 // leaves the file as it was.
 #pragma once
 
+#include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "datafiles/user_record.h"
@@ -34,6 +34,11 @@ class UserTotals {
 
  private:
   void Load();
+  // The slot in records_ of the first record named `name` (30 bytes), or
+  // records_.size() when there is none.
+  size_t Find(const char* name) const;
+  void AddToIndex(size_t slot);
+  void GrowIndex();
 
   FileSystem& fs_;
   std::string path_;
@@ -42,7 +47,10 @@ class UserTotals {
   std::vector<UserRecord> records_;
   size_t recordsInFile_ = 0;
   std::string partialTail_;  // bytes of a broken last record, kept while nothing is appended
-  std::unordered_map<std::string, size_t> index_;  // userName (30 bytes) to slot in records_
+  // Open addressing over the 30-byte names: each entry is a slot in
+  // records_ plus 1, 0 when free; the size is a power of two kept at least
+  // twice the number of records.
+  std::vector<uint32_t> index_;
 };
 
 }  // namespace kalo

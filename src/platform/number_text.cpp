@@ -11,6 +11,21 @@ namespace kalo {
 
 std::string NumberText(float value) {
   if (std::isnan(value)) value = 0.0f;
+  // Whole numbers below 10,000,000 are their digits: the common case of
+  // counters, call numbers and dates, without the general formatting.
+  if (value > -1e7f && value < 1e7f && value == std::trunc(value)) {
+    long whole = static_cast<long>(value);
+    char buf[16];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    unsigned long u = static_cast<unsigned long>(whole < 0 ? -whole : whole);
+    do {
+      *--p = static_cast<char>('0' + u % 10);
+      u /= 10;
+    } while (u != 0);
+    *--p = whole < 0 ? '-' : ' ';
+    return std::string(p, end);
+  }
   std::string sign = value < 0 ? "-" : " ";
   double a = std::fabs(static_cast<double>(value));
   if (a == 0.0) return sign + "0";

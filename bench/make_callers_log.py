@@ -1,0 +1,52 @@
+#!/usr/bin/env python3
+"""Writes a synthetic Spitfire callers log: CALLS calls by USERS distinct
+callers within June 1993, about 8 lines per call, CR LF line ends.
+
+usage: make_callers_log.py OUT [CALLS] [USERS] [SEED]
+"""
+import random
+import sys
+
+out = sys.argv[1]
+calls = int(sys.argv[2]) if len(sys.argv) > 2 else 200_000
+users = int(sys.argv[3]) if len(sys.argv) > 3 else 20_000
+rng = random.Random(int(sys.argv[4]) if len(sys.argv) > 4 else 1)
+
+first = ["JOHN", "MARY", "BOB", "ALICE", "PETE", "SUE", "TOM", "ANN", "JIM", "KATE"]
+names = [f"{rng.choice(first)} CALLER{n:05d}" for n in range(users)]
+speeds = ["2400 Baud.", "9600 Baud.", "14400 Baud.", "16800 Baud.", "1200 Baud.", "Local."]
+files = [f"C:\\FILES\\GAMES\\GAME{n:04d}.ZIP" for n in range(3000)]
+doors = ["TW2002", "LORD", "BRE", "USURPER", "SOLAR"]
+events = [
+    lambda t: f"Bulletin Nbr {rng.randint(1, 9)} read at {t}",
+    lambda t: f"Downloaded {rng.choice(files)} at {t}",
+    lambda t: f"Executed Door {rng.choice(doors)} at {t}",
+    lambda t: f"Public message to ALL at {t}",
+    lambda t: f"Private message to SYSOP at {t}",
+    lambda t: f"Door Bulletin Nbr {rng.randint(1, 4)} read at {t}",
+    lambda t: f"ZMODEM transfer 2400 bps 232 cps at {t}",
+    lambda t: f"Comment to Sysop at {t}",
+]
+rule = "-" * 61
+
+lines = []
+with open(out, "w", newline="\r\n") as f:
+    for i in range(calls):
+        number = 1000 + i
+        day = 1 + i * 30 // calls
+        minute_of_day = (i * 7) % 1440
+        hh, mm = divmod(minute_of_day, 60)
+        name = names[rng.randrange(users)]
+        lines.append(f"CALLER # {number}")
+        lines.append(f"{name} called at {hh:02d}:{mm:02d}:00 on 06-{day:02d}-93, {rng.choice(speeds)}")
+        lines.append("ANSI Color Graphics")
+        t = f"{hh:02d}:{mm:02d}:30"
+        for _ in range(3):
+            lines.append(rng.choice(events)(t))
+        lines.append(f"{name} off at {hh:02d}:{(mm + 9) % 60:02d}:00")
+        lines.append(rule)
+        if len(lines) >= 100_000:
+            f.write("\n".join(lines) + "\n")
+            lines.clear()
+    if lines:
+        f.write("\n".join(lines) + "\n")

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Times a first and a second run of the program over a synthetic callers
+# log (200,000 calls by 20,000 callers in one month, about 1.6 million
+# lines), plain output, fixed date. Prints for each run the wall time, the
+# peak memory, lines per second and the ratio to `wc -l` over the same file.
+# Targets: first run within 10 times and second run within 5 times the time
+# of `wc -l`; peak memory under 64 MB.
+#
+# usage: bench/scan_bench.sh [path to kaloscope] [calls] [users]
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+program="$(realpath "${1:-$here/../build/kaloscope}")"
+calls="${2:-200000}"
+users="${3:-20000}"
+work="$(mktemp -d /tmp/kaloscope-bench.XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+
+cat > "$work/KALOSCOP.CFG" <<'CFG'
+BBSNAME = The Bench Board
+CALLERS_LOG = CALLERS.LOG
+DISPLAY_DIR = DISPLAY
+LOCAL_CALLS = Y
+STATS_BULL = STATS
+TIME_BULL = TIME
+NEWUSER_BULL = NEWUSER
+DOORUSE_BULL = DOORUSE
+MAINBULL_BULL = MAINBULL
+DOORBULL_BULL = DOORBULL
+DOWNLOAD_MONTH_BULL = DLMONTH
+DOWNLOAD_1000_BULL = DL1000
+UP_DOWN_BULL = UPDOWN
+ALL_CALLER_BULL = ALLCALL
+TOP_DOOR_USER_BULL = TOPDOOR
+TOP_HOUR_USER_BULL = TOPHOUR
+CFG
+mkdir "$work/DISPLAY"
+sed -i 's/$/\r/' "$work/KALOSCOP.CFG"
+
+python3 "$here/make_callers_log.py" "$work/CALLERS.LOG" "$calls" "$users"
+log="$work/CALLERS.LOG"
+cat "$log" > /dev/null  # into the page cache, as for every run below
+
+# wc -l: the best of five, as the yardstick.
+wc_seconds=$(python3 - "$log" <<'PY'
+import subprocess, sys, time
+best = None
+for _ in range(5):
+    t = time.perf_counter()
+    subprocess.run(["wc", "-l", sys.argv[1]], stdout=subprocess.DEVNULL, check=True)
+    d = time.perf_counter() - t
+    best = d if best is None else min(best, d)
+print(f"{best:.4f}")
+PY
+)
+lines=$(wc -l < "$log")
+bytes=$(stat -c %s "$log")
+printf 'log: %d calls, %d users, %d lines, %.1f MB\n' "$calls" "$users" "$lines" "$(echo "$bytes / 1048576" | bc -l)"
+printf 'wc -l: %.3f s\n' "$wc_seconds"
+
+run() {
+  local label="$1"
+  local stats="$work/time.$label"
+  (cd "$work" && KALOSCOPE_TODAY=06-30-1993 KALOSCOPE_SEED=1 \
+     /usr/bin/time -f '%e %M' -o "$stats" "$program" > "$work/out.$label" 2>&1)
+  read -r seconds kilobytes < "$stats"
+  python3 - "$label" "$seconds" "$kilobytes" "$lines" "$wc_seconds" <<'PY'
+import sys
+label, seconds, kb, lines, wc = sys.argv[1], float(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), float(sys.argv[5])
+rate = lines / seconds if seconds > 0 else float("inf")
+ratio = seconds / wc if wc > 0 else float("inf")
+print(f"{label:>6} run: {seconds:6.2f} s  peak {kb / 1024:6.1f} MB  {rate:12,.0f} lines/s  {ratio:5.1f} x wc -l")
+PY
+}
+
+run first
+counted=$(grep -a -c . "$work/out.first" || true)
+run second
+echo "users in KALOUSER.LOG: $(( $(stat -c %s "$work/KALOUSER.LOG") / 50 ))"
