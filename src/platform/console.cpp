@@ -73,18 +73,20 @@ void Console::SetTextArea(int top, int bottom) {
 
 void Console::ClearTextArea() {
   uint8_t attr = static_cast<uint8_t>((background_ & 7) * 16 + 7);
-  for (int r = top_; r <= bottom_; ++r)
-    for (int c = 1; c <= kColumns; ++c) CellAt(r, c) = Cell{' ', attr};
+  // The rows of the text area are whole rows, one block of cells.
+  std::fill(cells_.begin() + (top_ - 1) * kColumns, cells_.begin() + bottom_ * kColumns,
+            Cell{' ', attr});
   row_ = top_;
   column_ = 1;
   Changed();
 }
 
 void Console::ScrollTextArea() {
-  for (int r = top_; r < bottom_; ++r)
-    for (int c = 1; c <= kColumns; ++c) CellAt(r, c) = At(r + 1, c);
+  auto first = cells_.begin() + (top_ - 1) * kColumns;
+  auto last = cells_.begin() + bottom_ * kColumns;
+  std::copy(first + kColumns, last, first);
   uint8_t attr = static_cast<uint8_t>((background_ & 7) * 16 + 7);
-  for (int c = 1; c <= kColumns; ++c) CellAt(bottom_, c) = Cell{' ', attr};
+  std::fill(last - kColumns, last, Cell{' ', attr});
 }
 
 void Console::NewLine() {
