@@ -1,0 +1,172 @@
+#include "faulty_file_system.h"
+
+#include <algorithm>
+
+#include "platform/basic_text.h"
+
+namespace kalo::testing {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& path, const std::string& what) {
+  throw RunError(path + ": " + what + " (injected fault)");
+}
+
+class FaultyWriteStream : public WriteStream {
+ public:
+  FaultyWriteStream(FaultyFileSystem& fs, std::unique_ptr<WriteStream> inner, std::string path)
+      : fs_(fs), inner_(std::move(inner)), path_(std::move(path)) {}
+  void Write(std::string_view bytes) override {
+    if (fs_.Step(FileOp::Write, path_)) {
+      inner_->Write(bytes.substr(0, bytes.size() / 2));
+      Fail(path_, "cannot be written (disk full)");
+    }
+    uint64_t fit = fs_.Fit(bytes.size());
+    if (fit < bytes.size()) {
+      inner_->Write(bytes.substr(0, fit));
+      Fail(path_, "cannot be written (disk full)");
+    }
+    inner_->Write(bytes);
+  }
+  void Close() override {
+    if (closed_) return;
+    closed_ = true;
+    if (fs_.Step(FileOp::Close, path_)) Fail(path_, "cannot be closed");
+    inner_->Close();
+    fs_.Done(path_);
+  }
+
+ private:
+  FaultyFileSystem& fs_;
+  std::unique_ptr<WriteStream> inner_;
+  std::string path_;
+  bool closed_ = false;
+};
+
+class FaultyRandomFile : public RandomFile {
+ public:
+  FaultyRandomFile(FaultyFileSystem& fs, std::unique_ptr<RandomFile> inner, std::string path)
+      : fs_(fs), inner_(std::move(inner)), path_(std::move(path)) {}
+  uint64_t Size() override { return inner_->Size(); }
+  size_t ReadAt(uint64_t offset, char* buffer, size_t n) override {
+    return inner_->ReadAt(offset, buffer, n);
+  }
+  void WriteAt(uint64_t offset, std::string_view bytes) override {
+    if (fs_.Step(FileOp::WriteAt, path_)) {
+      inner_->WriteAt(offset, bytes.substr(0, bytes.size() / 2));
+      Fail(path_, "cannot be written (disk full)");
+    }
+    // Only the bytes that grow the file take room on the disk.
+    uint64_t size = inner_->Size();
+    uint64_t end = offset + bytes.size();
+    uint64_t growth = end > size ? end - std::max(size, offset) : 0;
+    uint64_t fit = fs_.Fit(growth);
+    if (fit < growth) {
+      uint64_t keep = (std::max(size, offset) - offset) + fit;
+      inner_->WriteAt(offset, bytes.substr(0, keep));
+      Fail(path_, "cannot be written (disk full)");
+    }
+    inner_->WriteAt(offset, bytes);
+  }
+  void Truncate(uint64_t size) override {
+    if (fs_.Step(FileOp::Truncate, path_)) Fail(path_, "cannot be emptied");
+    inner_->Truncate(size);
+  }
+  void Close() override {
+    if (closed_) return;
+    closed_ = true;
+    if (fs_.Step(FileOp::Close, path_)) Fail(path_, "cannot be closed");
+    inner_->Close();
+    fs_.Done(path_);
+  }
+
+ private:
+  FaultyFileSystem& fs_;
+  std::unique_ptr<RandomFile> inner_;
+  std::string path_;
+  bool closed_ = false;
+};
+
+}  // namespace
+
+const char* FileOpName(FileOp op) {
+  switch (op) {
+    case FileOp::OpenRead: return "OpenRead";
+    case FileOp::OpenWrite: return "OpenWrite";
+    case FileOp::OpenRandom: return "OpenRandom";
+    case FileOp::Write: return "Write";
+    case FileOp::WriteAt: return "WriteAt";
+    case FileOp::Truncate: return "Truncate";
+    case FileOp::Close: return "Close";
+    case FileOp::Rename: return "Rename";
+    case FileOp::Replace: return "Replace";
+    case FileOp::Remove: return "Remove";
+  }
+  return "?";
+}
+
+bool FaultyFileSystem::Step(FileOp op, const std::string& path, const std::string& target) {
+  FileOpRecord r{static_cast<int>(log_.size()) + 1, op, path, target};
+  log_.push_back(r);
+  bool fail = r.number == failAt_;
+  if (!failName_.empty() && (op == FileOp::OpenWrite || op == FileOp::OpenRandom) &&
+      UpperCase(DosFileName(path)) == UpperCase(failName_)) {
+    fail = true;
+  }
+  if (fail && !fired_) fired_ = r;
+  return fail;
+}
+
+uint64_t FaultyFileSystem::Fit(uint64_t n) {
+  if (!bytesLeft_) return n;
+  uint64_t fit = std::min(n, *bytesLeft_);
+  *bytesLeft_ -= fit;
+  if (fit < n && !fired_) fired_ = log_.empty() ? FileOpRecord{} : log_.back();
+  return fit;
+}
+
+std::unique_ptr<ReadStream> FaultyFileSystem::OpenRead(const std::string& path) {
+  if (Step(FileOp::OpenRead, path)) Fail(path, "cannot be opened for reading");
+  return inner_.OpenRead(path);
+}
+
+std::unique_ptr<WriteStream> FaultyFileSystem::OpenWrite(const std::string& path, WriteMode mode) {
+  if (Step(FileOp::OpenWrite, path)) Fail(path, "cannot be created");
+  return std::make_unique<FaultyWriteStream>(*this, inner_.OpenWrite(path, mode), path);
+}
+
+std::unique_ptr<RandomFile> FaultyFileSystem::OpenRandom(const std::string& path) {
+  if (Step(FileOp::OpenRandom, path)) Fail(path, "cannot be opened");
+  return std::make_unique<FaultyRandomFile>(*this, inner_.OpenRandom(path), path);
+}
+
+bool FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
+  if (Step(FileOp::Rename, from, to)) return false;
+  if (refuseRenames_) return Refuse(from, to);
+  bool ok = inner_.Rename(from, to);
+  if (ok) {
+    Done(from);
+    Done(to);
+  }
+  return ok;
+}
+
+bool FaultyFileSystem::Replace(const std::string& from, const std::string& to) {
+  if (Step(FileOp::Replace, from, to)) return false;
+  if (refuseRenames_) return Refuse(from, to);
+  bool ok = inner_.Replace(from, to);
+  if (ok) {
+    Done(from);
+    Done(to);
+  }
+  return ok;
+}
+
+bool FaultyFileSystem::Remove(const std::string& path) {
+  if (Step(FileOp::Remove, path)) return false;
+  bool ok = inner_.Remove(path);
+  if (ok) Done(path);
+  return ok;
+}
+
+}  // namespace kalo::testing
