@@ -282,12 +282,13 @@ void CheckAfterFault(const Reference& ref, const MemoryFileSystem& fs, const Fau
                                     << now.size() << " bytes)";
   }
 
-  // Lists keep their old lines.
+  // Lists keep their old lines. The month end copies the new-user list
+  // under the month's name before it empties and deletes it.
   for (const char* list : {"KALONEWU.LST", "KALOUPLD.LST"}) {
     std::string old = Content(ref.before, list);
-    std::string now = Content(fs, list);
-    if (now == kNoFile) continue;  // deleted by the month end, after its copy
-    EXPECT_TRUE(now.starts_with(old)) << where << ": " << list << " lost old lines";
+    bool kept = Content(fs, list).starts_with(old) ||
+                (std::string(list) == "KALONEWU.LST" && Content(fs, "KALONEWU.MAY").starts_with(old));
+    EXPECT_TRUE(kept) << where << ": " << list << " lost old lines";
   }
 
   // The callers log: its old content is under its name or an archive
