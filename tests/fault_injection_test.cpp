@@ -226,13 +226,13 @@ const Reference& MonthEndReference() {
 
 bool IsBulletin(const std::string& key) { return StartsWith(key, "DISPLAY\\"); }
 
-// Failures of these go unnoticed by design: the month end's commands for
-// the download logs and the new-user list copy, whose result nobody reads.
+// Failures of these go unnoticed by design: the month end's renames of the
+// download logs and the deletion of NEW.LOG once it is in place.
 bool MayGoUnnoticed(const FileOpRecord& op) {
   std::string a = UpperCase(DosFileName(op.path));
   std::string b = UpperCase(DosFileName(op.target));
   for (const std::string& n : {a, b}) {
-    if (StartsWith(n, "KALODN0") || StartsWith(n, "KALONEWU.") || n == "NEW.LOG") return true;
+    if (StartsWith(n, "KALODN0") || n == "NEW.LOG") return true;
   }
   return false;
 }

@@ -125,6 +125,21 @@ TEST(MonthEnd, NewLogThatCannotTakeThePlaceStaysAndStopsTheRun) {
   EXPECT_EQ(m.Names(), (std::set<std::string>{"C:\\SF\\JAN93.LOG", "NEW.LOG", "KALONEWU.LST"}));
 }
 
+// The rotation deletes KALONEWU.LST, so its month copy must be there first.
+TEST(MonthEnd, NewUserListThatCannotBeCopiedStopsTheRunAndStays) {
+  MonthEnd m(1, 93);
+  m.fs.SetFile("KALONEWU.LST", "NEW USER\r\n");
+  m.fs.refuseReplaceOf = "KALONEWU.Jan";
+  try {
+    RunMonthEndCommands(m.run);
+    FAIL() << "the run should stop";
+  } catch (const RunError& e) {
+    EXPECT_NE(std::string(e.what()).find("KALONEWU.LST"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(m.File("KALONEWU.LST"), "NEW USER\r\n");
+  EXPECT_EQ(m.File("C:\\SF\\CALLERS.LOG"), "February's calls\r\n");
+}
+
 TEST(MonthEnd, RotationDeletesTheMonthsFilesAndAgesTheDownloadLogs) {
   MonthEnd m(1, 93);
   for (const char* name : {"KALOSCOP.DAT", "KALODOOR.LOG", "KALOBULL.LOG", "KALOUSER.LOG",

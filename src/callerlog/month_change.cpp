@@ -57,8 +57,14 @@ void RunMonthEndCommands(Run& run) {
   }
   RunDosCommand(run.fs, std::string("DEL ") + kNewLog);
 
-  // A month without new users has no list to copy.
-  RunDosCommand(run.fs, "copy KALONEWU.LST KALONEWU." + MonthLetters(run));
+  // A month without new users has no list to copy. The rotation deletes
+  // the list, so a copy that failed stops the run while the list is there.
+  const std::string listCopy = "KALONEWU." + MonthLetters(run);
+  if (run.fs.Exists("KALONEWU.LST") &&
+      !RunDosCommand(run.fs, "copy KALONEWU.LST " + listCopy)) {
+    throw RunError("KALONEWU.LST: cannot be copied to " + listCopy +
+                   "; the month's new-user list is kept as it is");
+  }
 }
 
 void AnnounceMonthChange(Run& run) {
