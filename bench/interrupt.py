@@ -10,11 +10,12 @@ trial, a fresh copy is run and killed with SIGKILL at a random moment,
 possibly several times in a row, and finally run to completion; its
 bulletins, state and data files are compared with the reference.
 
-Prints the figures: trials, kills, the phase each kill landed in, the
-trials whose results differ and in which files, and how often a call was
-counted twice (KALOSCOP.DAT holding more calls than the reference).
+Prints the figures: trials, kills, the phase each kill landed in, and
+the trials whose results differ, by file and by how: a file that counts
+more calls, downloads, uses or lines than the reference counted some
+twice; one that counts fewer lost some.
 
-    bench/interrupt.py [--program build/kaloscope] [--trials 50] [--calls 20000]
+    bench/interrupt.py [--program build/kaloscope] [--trials 50] [--calls 20000] [--verbose]
 """
 import argparse
 import os
@@ -22,6 +23,7 @@ import random
 import shutil
 import signal
 import subprocess
+import struct
 import sys
 import tempfile
 import time
@@ -139,13 +141,31 @@ def snapshot(folder):
     return files
 
 
-def calls_counted(dat):
-    """EventCounters(1) of a KALOSCOP.DAT: the first value of line 7."""
-    try:
-        lines = dat.decode("cp437").split("\r\n")
-        return float(lines[6].split(",")[0])
-    except (IndexError, ValueError):
+def total(name, data):
+    """What a file counts, to tell a count taken twice from one lost: the
+    calls of KALOSCOP.DAT (EventCounters(1), first value of line 7), the
+    calls of KALOUSER.LOG, the downloads of a download log, the door uses
+    of KALODOOR.LOG, the readings of KALOBULL.LOG, the lines of a list."""
+    if data is None:
         return None
+    base = os.path.basename(name)
+    try:
+        if base == "KALOSCOP.DAT":
+            return float(data.decode("cp437").split("\r\n")[6].split(",")[0])
+        if base == "KALOUSER.LOG":
+            return sum(struct.unpack_from("<h", data, i + 30)[0] for i in range(0, len(data) - 49, 50))
+        if base.startswith("KALODN"):
+            return sum(struct.unpack_from("<h", data, i + 12)[0] for i in range(0, len(data) - 13, 14))
+        if base == "KALODOOR.LOG":
+            return sum(struct.unpack_from("<h", data, i + 28)[0] for i in range(0, len(data) - 29, 30))
+        if base == "KALOBULL.LOG":
+            return sum(struct.unpack_from("<h", data, i + 2)[0] + struct.unpack_from("<h", data, i + 24)[0]
+                       for i in range(0, len(data) - 45, 46))
+        if base.startswith("KALO") and ".LST" in base or base.startswith("KALONEWU."):
+            return data.count(b"\r\n")
+    except (IndexError, ValueError, struct.error):
+        return None
+    return None
 
 
 def prepare(base, name, program, env, calls, month_end):
@@ -215,12 +235,21 @@ def trial(rng, program, start, env, ref, ref_time, work):
                 kills.append(None)  # it finished before the kill
     code = run(program, folder, env)
     now = snapshot(folder)
-    differ = sorted(k for k in set(ref) | set(now) if ref.get(k) != now.get(k))
-    twice = False
-    if "KALOSCOP.DAT" in now and "KALOSCOP.DAT" in ref:
-        a, b = calls_counted(now["KALOSCOP.DAT"]), calls_counted(ref["KALOSCOP.DAT"])
-        twice = a is not None and b is not None and a > b
-    return code, kills, differ, twice
+    differ = {}
+    for k in sorted(set(ref) | set(now)):
+        if ref.get(k) == now.get(k):
+            continue
+        a, b = total(k, now.get(k)), total(k, ref.get(k))
+        if k not in now:
+            how = "missing"
+        elif k not in ref:
+            how = "left over"
+        elif a is None or b is None or a == b:
+            how = "other"
+        else:
+            how = "more" if a > b else "fewer"
+        differ[k] = how
+    return code, kills, differ
 
 
 def main():
@@ -229,6 +258,7 @@ def main():
     ap.add_argument("--trials", type=int, default=50, help="trials per folder")
     ap.add_argument("--calls", type=int, default=20000)
     ap.add_argument("--seed", type=int, default=1993)
+    ap.add_argument("--verbose", action="store_true", help="list each differing trial")
     args = ap.parse_args()
     program = os.path.abspath(args.program)
     rng = random.Random(args.seed)
@@ -251,10 +281,9 @@ def main():
             phases = Counter()
             differing = 0
             by_file = Counter()
-            twice = 0
             failed = 0
-            for _ in range(args.trials):
-                code, ks, differ, dup = trial(rng, program, start, env, ref, ref_time, base)
+            for t in range(args.trials):
+                code, ks, differ = trial(rng, program, start, env, ref, ref_time, base)
                 kills += sum(1 for k in ks if k is not None)
                 finished_early += sum(1 for k in ks if k is None)
                 phases.update(k for k in ks if k is not None)
@@ -262,9 +291,11 @@ def main():
                     failed += 1
                 if differ:
                     differing += 1
-                    by_file.update(differ)
-                if dup:
-                    twice += 1
+                    by_file.update(differ.items())
+                if args.verbose and differ:
+                    print("  trial %d, killed in %s: %s" % (
+                        t + 1, ", ".join(k or "(ended first)" for k in ks),
+                        ", ".join("%s %s" % (f, h) for f, h in differ.items())))
 
             print("== %s: %d calls, reference run %.2f s" % (name, args.calls, ref_time))
             print("trials %d, kills %d (and %d runs that ended before their kill)"
@@ -274,10 +305,11 @@ def main():
                 print("  %4d  %s" % (n, p))
             print("final runs that failed: %d" % failed)
             print("trials whose results differ from the reference: %d" % differing)
-            for f, n in by_file.most_common():
-                print("  %4d  %s" % (n, f))
-            print("trials with calls counted twice (KALOSCOP.DAT): %d" % twice)
+            print("  (more/fewer: the file counts more or fewer calls, downloads, uses or lines)")
+            for (f, how), n in sorted(by_file.items()):
+                print("  %4d  %-22s %s" % (n, f, how))
             print()
+            sys.stdout.flush()
 
 
 if __name__ == "__main__":
