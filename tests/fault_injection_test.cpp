@@ -122,7 +122,8 @@ void FillBbs(MemoryFileSystem& fs, bool monthEnd) {
   std::string m = monthEnd ? "05" : "06";
   fs.SetFile("KALOSCOP.DAT", StateFile(110, monthEnd ? 930501 : 930601,
                                        monthEnd ? 930528 : 930610, 20));
-  fs.SetFile("KALOUSER.LOG", User("JOHN SMITH", 12, 95, 3) + User("MARY JONES", 8, 40, 1));
+  // Not in ranking order, so that the ranking rewrites the file.
+  fs.SetFile("KALOUSER.LOG", User("MARY JONES", 8, 40, 1) + User("JOHN SMITH", 12, 95, 3));
   fs.SetFile("KALODN01.LOG", Download("TETRIS.ZIP", 3) + Download("DOOM.ZIP", 1));
   fs.SetFile("KALODN02.LOG", Download("PKZ204G.EXE", 9) + Download("TETRIS.ZIP", 4));
   fs.SetFile("KALODN03.LOG", Download("QEDIT.ZIP", 5));

@@ -84,16 +84,12 @@ void WriteDoorUsage(Run& run) {
                    [](const DoorEntry& x, const DoorEntry& y) { return x.timesEntered > y.timesEntered; });
 
   // The month's door usage: every door entered, most entered first.
-  uint64_t n;
-  {
-    RecordFile file(run.fs, "KALODOOR.LOG", kDoorEntrySize);
-    uint64_t record = 0;
-    for (int slot = 1; slot <= kTableCapacity; ++slot) {
-      if (doors[slot].timesEntered > 0) file.Write(++record, EncodeDoorEntry(doors[slot]));
-    }
-    n = file.Count();
-    file.Close();
+  // The records go over the start of the file, which is replaced whole.
+  std::string records;
+  for (int slot = 1; slot <= kTableCapacity; ++slot) {
+    if (doors[slot].timesEntered > 0) records += EncodeDoorEntry(doors[slot]);
   }
+  const uint64_t n = OverwriteRecordsWhole(run.fs, "KALODOOR.LOG", records, kDoorEntrySize);
 
   PassFrame frame;
   frame.bulletin = kDoorUseBull;
@@ -127,14 +123,15 @@ void WriteBulletinsRead(Run& run, int kind) {
   // The month's readings are saved with the main ranking; the door ranking
   // takes the count of entries from the file as it is.
   uint64_t n;
-  {
-    RecordFile file(run.fs, "KALOBULL.LOG", kBulletinEntrySize);
-    if (main) {
-      uint64_t record = 0;
-      for (int slot = 1; slot < kTableCapacity; ++slot) {
-        if (table[slot].bulletinNumber > 0) file.Write(++record, EncodeBulletinEntry(table[slot]));
-      }
+  if (main) {
+    // The records go over the start of the file, which is replaced whole.
+    std::string records;
+    for (int slot = 1; slot < kTableCapacity; ++slot) {
+      if (table[slot].bulletinNumber > 0) records += EncodeBulletinEntry(table[slot]);
     }
+    n = OverwriteRecordsWhole(run.fs, "KALOBULL.LOG", records, kBulletinEntrySize);
+  } else {
+    RecordFile file(run.fs, "KALOBULL.LOG", kBulletinEntrySize);
     n = file.Count();
     file.Close();
   }

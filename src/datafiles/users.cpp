@@ -79,15 +79,20 @@ void RankUsers(Run& run, int mode) {
 }
 
 // The ranking goes back over the file record for record: the file keeps its
-// length (a trailing partial record stays), only the order changes.
+// length (a trailing partial record stays), only the order changes. The
+// file is replaced whole, so that a failure half way never leaves some
+// users twice and others lost.
 void SaveUserTable(Run& run) {
   UserTables& u = run.users;
-  RecordFile file(run.fs, kUserFile, kUserRecordSize);
-  const uint64_t count = std::min<uint64_t>(file.Count(), static_cast<uint64_t>(u.userCount));
-  for (uint64_t n = 1; n <= count; ++n) {
-    file.Write(n, EncodeUserRecord(u.table[static_cast<size_t>(n)]));
+  uint64_t count;
+  {
+    RecordFile file(run.fs, kUserFile, kUserRecordSize);
+    count = std::min<uint64_t>(file.Count(), static_cast<uint64_t>(u.userCount));
+    file.Close();
   }
-  file.Close();
+  std::string records;
+  for (uint64_t n = 1; n <= count; ++n) records += EncodeUserRecord(u.table[static_cast<size_t>(n)]);
+  OverwriteRecordsWhole(run.fs, kUserFile, records, kUserRecordSize);
 }
 
 void FillTopUploaders(Run& run) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/text_file.h"
+
 namespace kalo {
 
 RecordFile::RecordFile(FileSystem& fs, const std::string& path, size_t recordSize)
@@ -41,6 +43,23 @@ void RecordFile::Close() {
     auto f = std::move(file_);
     f->Close();
   }
+}
+
+uint64_t OverwriteRecordsWhole(FileSystem& fs, const std::string& path, std::string_view records,
+                               size_t recordSize) {
+  std::string bytes(records);
+  {
+    auto file = fs.OpenRandom(path);
+    uint64_t size = file->Size();
+    if (size > bytes.size()) {
+      std::string rest(static_cast<size_t>(size - bytes.size()), '\0');
+      rest.resize(file->ReadAt(bytes.size(), rest.data(), rest.size()));
+      bytes += rest;
+    }
+    file->Close();
+  }
+  ReplaceFileWhole(fs, path, bytes);
+  return bytes.size() / recordSize;
 }
 
 }  // namespace kalo

@@ -33,4 +33,12 @@ class RecordFile {
   size_t size_;
 };
 
+// Writes `records` over the start of the file (created when missing),
+// keeping whatever the file holds beyond them, as writing records 1, 2, 3
+// ... in place does; but the file is replaced whole, so that a failure or
+// a crash half way leaves the old file as it was. Returns the new length
+// in whole records.
+uint64_t OverwriteRecordsWhole(FileSystem& fs, const std::string& path, std::string_view records,
+                               size_t recordSize);
+
 }  // namespace kalo
