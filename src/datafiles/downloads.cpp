@@ -49,16 +49,30 @@ void SaveMonthDownloads(Run& run) {
   SortTable(run);
 
   {
-    RecordFile month(run.fs, kMonthLog, kDownloadEntrySize);
+    std::string records;
     uint64_t written = 0;
     for (int i = 1; i <= d.downloadCount; ++i) {
       const DownloadEntry& e = d.table[static_cast<size_t>(i)];
-      if (e.timesDownloaded > 0) month.Write(++written, EncodeDownloadEntry(e));
+      if (e.timesDownloaded > 0) {
+        records += EncodeDownloadEntry(e);
+        ++written;
+      }
     }
-    // A count that wrapped below 1 is no longer saved: the records after
-    // the ones written would otherwise come back next run.
-    if (month.Count() > written) month.Truncate(written);
-    month.Close();
+    uint64_t before;
+    {
+      RecordFile month(run.fs, kMonthLog, kDownloadEntrySize);
+      before = month.Count();
+      month.Close();
+    }
+    // The file is replaced whole, so that a failure half way never leaves
+    // some files twice and others lost. A count that wrapped below 1 is no
+    // longer saved: the records after the ones written would otherwise
+    // come back next run, so then the file ends with them.
+    if (before > written) {
+      ReplaceFileWhole(run.fs, kMonthLog, records);
+    } else {
+      OverwriteRecordsWhole(run.fs, kMonthLog, records, kDownloadEntrySize);
+    }
   }
 
   LoadTopTwenty(run, kMonthBeforeLastLog, d.monthBeforeLastTop);
