@@ -13,9 +13,14 @@ std::string PeriodLine(float newUsers, bool showNewUsers) {
   return CenterTitle(text);
 }
 
+// A share far above 100% (counters of a damaged KALOSCOP.DAT) would ask
+// for a bar of up to two thousand million characters; no bar is longer
+// than the longest text a line can hold.
+constexpr int kLongestBar = 32767;
+
 std::string Bar(const std::string& barChar, int length) {
   std::string b;
-  for (int i = 0; i < length; ++i) b += barChar;
+  for (int i = 0; i < std::min(length, kLongestBar); ++i) b += barChar;
   return b;
 }
 

@@ -61,8 +61,10 @@ double BarScale(const std::vector<double>& values) {
   if (!std::isfinite(top)) return 1;
   double k = std::floor(top / 41);
   if (k < 1) k = 1;
-  while (std::floor(top / k) > 40) k += 1;
-  while (k > 1 && std::floor(top / (k - 1)) <= 40) k -= 1;
+  // Past 2^53 a step of 1 no longer changes k (a damaged KALOUSER.LOG can
+  // hold such a minutesOnline); k is then as near as it gets.
+  while (std::floor(top / k) > 40 && k + 1 != k) k += 1;
+  while (k > 1 && k - 1 != k && std::floor(top / (k - 1)) <= 40) k -= 1;
   return k;
 }
 
