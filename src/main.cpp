@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
-#include <iostream>
 #include <memory>
 #include <string>
 
@@ -13,8 +13,8 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/host_file_system.h"
-#include "platform/number_text.h"
-#include "platform/text_file.h"
+#include "platform/plain_front_end.h"
+#include "platform/terminal_front_end.h"
 
 namespace {
 
@@ -30,23 +30,32 @@ const char* const kUsage =
     "Settings (environment):\n"
     "  KALOSCOPE_TODAY=MM-DD-YYYY  the date to use instead of the clock\n"
     "  KALOSCOPE_SEED=N            seed for the random bulletin colours\n"
-    "  KALOSCOPE_SCREEN=FILE       write the final screen to FILE\n"
+    "  KALOSCOPE_SCREEN=FILE       write the last screen to FILE\n"
     "  KALOSCOPE_DRIVE_X=DIR       host folder that stands for drive X:\n"
     "\n"
     "Exit codes: 0 done, 1 the run stopped on an error, 2 bad arguments.\n";
 
-// Plain lines for a pipe, a file or a scheduled job: the messages only.
-class PlainFrontEnd : public kalo::ConsoleListener {
- public:
-  void Message(std::string_view line) override {
-    std::string text(line);
-    while (!text.empty() && text.front() == ' ') text.erase(text.begin());
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    if (text.empty()) return;
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
+void WriteStdout(std::string_view bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
+}
+
+bool AllDigits(const std::string& text) {
+  if (text.empty() || text.size() > 9) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
   }
-};
+  return true;
+}
+
+// Writes the screen dump to the file that KALOSCOPE_SCREEN names.
+bool WriteScreenDump(const kalo::Console& console, const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  std::string dump = console.Dump();
+  bool ok = std::fwrite(dump.data(), 1, dump.size(), f) == dump.size();
+  return std::fclose(f) == 0 && ok;
+}
 
 }  // namespace
 
@@ -75,11 +84,14 @@ int main(int argc, char** argv) {
   } else {
     clock = std::make_unique<kalo::SystemClock>();
   }
-  uint32_t seed;
+  uint32_t seed = static_cast<uint32_t>(clock->TimeOfDay() * 1000.0);
   if (auto s = kalo::ProcessEnvironment("KALOSCOPE_SEED")) {
-    seed = static_cast<uint32_t>(std::strtoul(s->c_str(), nullptr, 10));
-  } else {
-    seed = static_cast<uint32_t>(clock->TimeOfDay() * 1000.0);
+    if (!AllDigits(*s)) {
+      std::fprintf(stderr, "kaloscope: KALOSCOPE_SEED must be a whole number, not \"%s\"\n",
+                   s->c_str());
+      return 2;
+    }
+    seed = static_cast<uint32_t>(std::stoul(*s));
   }
   kalo::Random random(seed);
 
@@ -91,18 +103,29 @@ int main(int argc, char** argv) {
   kalo::HostFileSystem fs(cwd, kalo::ProcessEnvironment);
 
   kalo::Console console;
-  PlainFrontEnd plain;
-  console.SetListener(&plain);
+  std::unique_ptr<kalo::TerminalFrontEnd> terminal;
+  std::unique_ptr<kalo::PlainFrontEnd> plain;
+  if (::isatty(STDOUT_FILENO)) {
+    terminal = std::make_unique<kalo::TerminalFrontEnd>(WriteStdout);
+    kalo::TerminalFrontEnd::RestoreOnSignals();
+    console.SetListener(terminal.get());
+  } else {
+    plain = std::make_unique<kalo::PlainFrontEnd>(WriteStdout);
+    console.SetListener(plain.get());
+  }
 
   kalo::RunOutcome outcome = kalo::RunKaloscope(fs, console, *clock, random);
-  std::fflush(stdout);
+  console.FlushMessage();
+  if (terminal) terminal->Finish(console);
+  // On the screen the message is in the text area; here it goes to the
+  // error output as well, once.
   if (outcome.exitCode != 0) std::fprintf(stderr, "kaloscope: %s\n", outcome.error.c_str());
 
   if (auto screen = kalo::ProcessEnvironment("KALOSCOPE_SCREEN")) {
-    if (FILE* f = std::fopen(screen->c_str(), "wb")) {
-      std::string dump = console.Dump();
-      std::fwrite(dump.data(), 1, dump.size(), f);
-      std::fclose(f);
+    if (!WriteScreenDump(console, *screen)) {
+      std::fprintf(stderr, "kaloscope: %s: the screen cannot be written (%s)\n", screen->c_str(),
+                   std::strerror(errno));
+      return 1;
     }
   }
   return outcome.exitCode;

@@ -1,6 +1,7 @@
 #include "driver/run_sequence.h"
 
 #include <exception>
+#include <string>
 #include <new>
 
 #include "bulletins/statistics_bulletins.h"
@@ -168,10 +169,16 @@ RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& 
   } catch (const std::bad_alloc&) {
     outcome.exitCode = 1;
     outcome.error = "out of memory";
+  } catch (const std::exception& e) {
+    outcome.exitCode = 1;
+    outcome.error = std::string("internal error: ") + e.what();
   }
   if (outcome.exitCode != 0) {
-    console.PrintLine();
-    console.PrintLine("Kaloscope stopped: " + outcome.error);
+    // The windows stay as they are. Before the text area is set up (step
+    // 8) the message goes below the start-up windows, not over the banner.
+    if (console.TextAreaTop() < 10) console.SetTextArea(23, Console::kRows);
+    console.PrintLine({}, Echo::No);
+    console.PrintLine("Kaloscope stopped: " + outcome.error, Echo::No);
   }
   return outcome;
 }

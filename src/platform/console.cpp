@@ -8,7 +8,9 @@
 namespace kalo {
 
 namespace {
-Cell blankCell;
+// What a read off the screen gives, and where a write off the screen goes.
+const Cell kBlankCell;
+Cell offScreen;
 
 struct FrameChars {
   uint8_t tl, tr, bl, br, h, v;
@@ -23,12 +25,12 @@ FrameChars FrameOf(int style) {
 Console::Console() : cells_(kRows * kColumns) {}
 
 Cell& Console::CellAt(int row, int column) {
-  if (row < 1 || row > kRows || column < 1 || column > kColumns) return blankCell;
+  if (row < 1 || row > kRows || column < 1 || column > kColumns) return offScreen;
   return cells_[static_cast<size_t>((row - 1) * kColumns + (column - 1))];
 }
 
 const Cell& Console::At(int row, int column) const {
-  if (row < 1 || row > kRows || column < 1 || column > kColumns) return blankCell;
+  if (row < 1 || row > kRows || column < 1 || column > kColumns) return kBlankCell;
   return cells_[static_cast<size_t>((row - 1) * kColumns + (column - 1))];
 }
 
@@ -121,15 +123,25 @@ void Console::PrintLine(std::string_view text, Echo echo) {
     pendingMessage_ += text;
     pendingEcho_ = true;
   }
-  if (pendingEcho_ && listener_) listener_->Message(pendingMessage_);
-  pendingMessage_.clear();
-  pendingEcho_ = false;
+  FlushMessage();
   Changed();
 }
 
+void Console::FlushMessage() {
+  if (pendingEcho_ && listener_) listener_->Message(pendingMessage_);
+  pendingMessage_.clear();
+  pendingEcho_ = false;
+}
+
 void Console::Tab(int column) {
-  if (column_ > column) NewLine();
-  while (column_ < column && column_ <= kColumns) PutChar(' ');
+  if (column_ > column) {
+    NewLine();
+    FlushMessage();
+  }
+  while (column_ < column && column_ <= kColumns) {
+    PutChar(' ');
+    if (pendingEcho_) pendingMessage_ += ' ';
+  }
   Changed();
 }
 

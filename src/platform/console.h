@@ -54,6 +54,8 @@ class Console {
 
   // Ordinary output scrolls inside rows top to bottom.
   void SetTextArea(int top, int bottom);
+  int TextAreaTop() const { return top_; }
+  int TextAreaBottom() const { return bottom_; }
   // Blanks the text area in the current background; cursor to its first row, column 1.
   void ClearTextArea();
 
@@ -65,6 +67,9 @@ class Console {
   void Tab(int column);
   // One progress "." at the cursor, without a line end.
   void Dot();
+  // Hands the listener the echoed text of a line that has no line end yet
+  // (at the end of a run, so that nothing echoed is lost).
+  void FlushMessage();
 
   int CursorRow() const { return row_; }
   int CursorColumn() const { return column_; }
