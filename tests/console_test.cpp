@@ -1,0 +1,339 @@
+// The 80 x 25 screen: ShowCentered's columns, the window kit (frames,
+// shadows, restore on close), the scrolling text area, tabbing and what
+// the front end hears.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace kalo {
+namespace {
+
+// The four windows of a run.
+void OpenBanner(Console& c) { c.OpenWindow(1, 1, 6, 78, 79, 2, 1, 0); }
+void OpenThankYou(Console& c) { c.OpenWindow(20, 15, 3, 50, 30, 3, 0, 1); }
+void OpenStatus(Console& c) { c.OpenWindow(9, 4, 6, 74, 1, 2, 0, 1); }
+void OpenProgress(Console& c) { c.OpenWindow(7, 2, 3, 78, 9, 2, 2, 0); }
+
+// A screen where every cell differs from its neighbours, so that any cell
+// a window failed to put back shows.
+void FillPattern(Console& c) {
+  for (int r = 1; r <= Console::kRows; ++r) {
+    std::string row;
+    for (int col = 1; col <= Console::kColumns; ++col) row += static_cast<char>('!' + (r * 7 + col) % 90);
+    c.WriteAt(r, 1, row, (r + 3) % 16 + 32);
+  }
+}
+
+std::string Text(const Console& c, int row, int column, int length) {
+  return c.RowText(row).substr(static_cast<size_t>(column - 1), static_cast<size_t>(length));
+}
+
+TEST(ShowCentered, StartsAtFortyLessHalfTheLengthRoundedHalfToEven) {
+  struct Case {
+    std::string text;
+    int column;
+  };
+  for (const Case& t : std::vector<Case>{
+           {"Making the Statistics Bulletins", 24},      // 31: 24.5 goes to 24
+           {"Loading DAILY DATA LOG files!", 26},        // 29: 25.5 goes to 26
+           {"[ Kaloscope Ver. 4.0 ]", 29},               // 22: 29
+           {"Checking for presence of KALOSCOP.DAT", 22},  // 37: 21.5 goes to 22
+           {"X", 40},                                    // 1: 39.5 goes to 40
+       }) {
+    Console c;
+    c.ClearScreen();
+    c.ShowCentered(8, t.text, 14);
+    int length = static_cast<int>(t.text.size());
+    EXPECT_EQ(Text(c, 8, t.column, length), t.text) << t.text;
+    EXPECT_EQ(c.At(8, t.column - 1).ch, ' ') << t.text;
+    EXPECT_EQ(c.At(8, t.column + length).ch, ' ') << t.text;
+    for (int col = t.column; col < t.column + length; ++col) EXPECT_EQ(c.At(8, col).attr, 14);
+    EXPECT_EQ(c.At(8, t.column - 1).attr, 7);
+    EXPECT_EQ(c.CursorRow(), 1);  // the cursor does not move
+    EXPECT_EQ(c.CursorColumn(), 1);
+  }
+}
+
+TEST(ShowCentered, AThirtyOneCharacterTitleCoversThePreviousOneExactly) {
+  Console c;
+  c.ClearScreen();
+  OpenProgress(c);
+  c.ShowCentered(8, "Making the Statistics Bulletins", 14);
+  c.ShowCentered(8, "   Loading This Months Users   ", 14);
+  EXPECT_EQ(Text(c, 8, 24, 31), "   Loading This Months Users   ");
+  EXPECT_EQ(c.At(8, 23).ch, ' ');
+  EXPECT_EQ(c.At(8, 23).attr, 9);  // the progress window's inside
+  EXPECT_EQ(c.At(8, 55).attr, 9);
+}
+
+TEST(WindowKit, BannerWindowFrameAndLeftShadow) {
+  Console c;
+  FillPattern(c);
+  OpenBanner(c);
+  // Asked for at column 1, drawn from column 2: rows 1 to 6, columns 2 to 79.
+  for (int r = 1; r <= 6; ++r)
+    for (int col = 2; col <= 79; ++col) EXPECT_EQ(c.At(r, col).attr, 79) << r << "," << col;
+  EXPECT_EQ(c.At(1, 2).ch, 201);
+  EXPECT_EQ(c.At(1, 79).ch, 187);
+  EXPECT_EQ(c.At(6, 2).ch, 200);
+  EXPECT_EQ(c.At(6, 79).ch, 188);
+  EXPECT_EQ(c.At(1, 40).ch, 205);
+  EXPECT_EQ(c.At(6, 40).ch, 205);
+  EXPECT_EQ(c.At(3, 2).ch, 186);
+  EXPECT_EQ(c.At(3, 79).ch, 186);
+  EXPECT_EQ(Text(c, 3, 3, 76), std::string(76, ' '));
+  // Shadow style 1: column 1 from the window's second row down, and row 7
+  // shifted one column left; blank cells in attribute 7.
+  Console before;
+  FillPattern(before);
+  EXPECT_EQ(c.At(1, 1).ch, before.At(1, 1).ch);
+  for (int r = 2; r <= 7; ++r) EXPECT_EQ(c.At(r, 1).attr, 7) << r;
+  for (int col = 1; col <= 78; ++col) {
+    EXPECT_EQ(c.At(7, col).ch, ' ') << col;
+    EXPECT_EQ(c.At(7, col).attr, 7) << col;
+  }
+  EXPECT_EQ(c.At(7, 79).ch, before.At(7, 79).ch);
+  EXPECT_EQ(c.At(3, 80).ch, before.At(3, 80).ch);
+  EXPECT_EQ(c.At(8, 1).ch, before.At(8, 1).ch);
+}
+
+TEST(WindowKit, ProgressWindowHasItsShadowOnTheRightAndBelow) {
+  Console c;
+  FillPattern(c);
+  Console before;
+  FillPattern(before);
+  OpenProgress(c);
+  EXPECT_EQ(c.At(7, 2).ch, 201);
+  EXPECT_EQ(c.At(9, 79).ch, 188);
+  EXPECT_EQ(c.At(8, 3).attr, 9);
+  EXPECT_EQ(c.At(7, 80).ch, before.At(7, 80).ch);  // the shadow starts at the second row
+  for (int r = 8; r <= 10; ++r) EXPECT_EQ(c.At(r, 80).attr, 7) << r;
+  for (int col = 3; col <= 80; ++col) EXPECT_EQ(c.At(10, col).attr, 7) << col;
+  EXPECT_EQ(c.At(10, 2).ch, before.At(10, 2).ch);
+  EXPECT_EQ(c.At(8, 1).ch, before.At(8, 1).ch);
+}
+
+TEST(WindowKit, FrameStyleThreeHasSingleVerticalLines) {
+  Console c;
+  c.ClearScreen();
+  OpenThankYou(c);
+  EXPECT_EQ(c.At(20, 15).ch, 213);
+  EXPECT_EQ(c.At(20, 64).ch, 184);
+  EXPECT_EQ(c.At(22, 15).ch, 212);
+  EXPECT_EQ(c.At(22, 64).ch, 190);
+  EXPECT_EQ(c.At(20, 30).ch, 205);
+  EXPECT_EQ(c.At(21, 15).ch, 179);
+  EXPECT_EQ(c.At(21, 64).ch, 179);
+  EXPECT_EQ(c.At(21, 40).attr, 30);
+  EXPECT_EQ(c.At(21, 65).attr, 7);  // no shadow
+  EXPECT_EQ(c.At(23, 16).attr, 7);
+}
+
+TEST(WindowKit, ClosingInReverseOrderPutsBackEveryCell) {
+  Console c;
+  FillPattern(c);
+  const std::string original = c.Dump();
+
+  OpenBanner(c);
+  const std::string withBanner = c.Dump();
+  OpenThankYou(c);
+  const std::string withThankYou = c.Dump();
+  OpenStatus(c);
+  EXPECT_EQ(c.OpenWindows(), 3);
+  c.WriteAt(11, 10, "written inside the status window", 14);
+
+  c.CloseWindow(1);
+  EXPECT_EQ(c.Dump(), withThankYou);
+  c.CloseWindow(1);
+  EXPECT_EQ(c.Dump(), withBanner);
+  OpenProgress(c);  // overlaps the banner's shadow row
+  c.CloseWindow(1);
+  EXPECT_EQ(c.Dump(), withBanner);
+  c.CloseWindow(1);
+  EXPECT_EQ(c.Dump(), original);
+  EXPECT_EQ(c.OpenWindows(), 0);
+
+  c.CloseWindow(1);  // none open: nothing happens
+  EXPECT_EQ(c.Dump(), original);
+}
+
+TEST(WindowKit, AWindowThatDoesNotFitIsRefused) {
+  Console c;
+  FillPattern(c);
+  const std::string original = c.Dump();
+  c.OpenWindow(24, 10, 5, 20, 79, 2, 0, 0);  // below the last row
+  c.OpenWindow(3, 70, 4, 20, 79, 2, 0, 0);   // past the last column
+  EXPECT_EQ(c.OpenWindows(), 0);
+  EXPECT_EQ(c.Dump(), original);
+}
+
+// The screen of a run after its scan: the banner, the scan's caller line on
+// row 9, text in the text area; then the progress window over row 9.
+Console ScreenAfterScan() {
+  Console c;
+  c.ClearScreen();
+  c.HideCursor();
+  OpenBanner(c);
+  c.ShowCentered(1, "[ Kaloscope Ver. 4.0 ]", 79);
+  c.SetTextArea(10, 22);
+  c.SetColor(15, 1);
+  c.WriteAt(9, 2, " Caller # 1234  JOHN DOE   12:34  06-01-93  2400 Bps", 31);
+  for (int i = 1; i <= 5; ++i) c.PrintLine("      event line " + std::to_string(i), Echo::No);
+  return c;
+}
+
+TEST(TextArea, ClearingItLeavesBannerProgressWindowAndRowNineAlone) {
+  Console c = ScreenAfterScan();
+  c.SetColor(15, 0);
+  c.ClearTextArea();
+  c.ShowCentered(8, "Making the Statistics Bulletins", 14);
+  OpenProgress(c);
+  c.ShowCentered(8, "Making the Statistics Bulletins", 14);
+  c.PrintLine("......", Echo::No);
+  const std::string rowsOneToNine = [&] {
+    std::string s;
+    for (int r = 1; r <= 9; ++r) s += c.RowText(r);
+    return s;
+  }();
+  std::vector<uint8_t> attrs;
+  for (int r = 1; r <= 9; ++r)
+    for (int col = 1; col <= 80; ++col) attrs.push_back(c.At(r, col).attr);
+
+  c.SetColor(15, 1);
+  c.ClearTextArea();
+  std::string after;
+  for (int r = 1; r <= 9; ++r) after += c.RowText(r);
+  EXPECT_EQ(after, rowsOneToNine);
+  size_t i = 0;
+  for (int r = 1; r <= 9; ++r)
+    for (int col = 1; col <= 80; ++col) EXPECT_EQ(c.At(r, col).attr, attrs[i++]) << r << "," << col;
+  for (int r = 10; r <= 22; ++r) {
+    EXPECT_EQ(c.RowText(r), std::string(80, ' ')) << r;
+    EXPECT_EQ(c.At(r, 5).attr / 16, 1) << r;  // blank in the current background
+  }
+  EXPECT_EQ(c.CursorRow(), 10);
+  EXPECT_EQ(c.CursorColumn(), 1);
+}
+
+TEST(TextArea, ClosingTheProgressWindowBringsBackTheCallerLine) {
+  Console c = ScreenAfterScan();
+  const std::string callerLine = c.RowText(9);
+  c.SetColor(15, 0);
+  c.ClearTextArea();
+  OpenProgress(c);
+  EXPECT_NE(c.RowText(9), callerLine);
+  c.ShowCentered(8, "Making the Statistics Bulletins", 14);
+  c.CloseWindow(1);
+  EXPECT_EQ(c.RowText(9), callerLine);
+  EXPECT_EQ(c.At(9, 3).attr, 31);
+  EXPECT_EQ(c.At(8, 30).attr, 7);
+}
+
+TEST(TextArea, OutputScrollsOnlyRowsTenToTwentyTwo) {
+  Console c;
+  c.ClearScreen();
+  c.WriteAt(9, 1, "row nine", 31);
+  c.WriteAt(23, 1, "row twenty-three", 31);
+  c.SetTextArea(10, 22);
+  c.SetColor(15, 1);
+  c.ClearTextArea();
+  for (int i = 1; i <= 15; ++i) c.PrintLine("line " + std::to_string(i), Echo::No);
+  // 15 lines in 13 rows: the first three scrolled away (the last line end
+  // leaves an empty row 22).
+  EXPECT_EQ(Text(c, 10, 1, 6), "line 4");
+  EXPECT_EQ(Text(c, 21, 1, 7), "line 15");
+  EXPECT_EQ(c.RowText(22), std::string(80, ' '));
+  EXPECT_EQ(c.At(10, 1).attr, 31);
+  EXPECT_EQ(Text(c, 9, 1, 8), "row nine");
+  EXPECT_EQ(Text(c, 23, 1, 16), "row twenty-three");
+  EXPECT_EQ(c.CursorRow(), 22);
+}
+
+TEST(TextArea, LongTextWrapsAtColumnEighty) {
+  Console c;
+  c.ClearScreen();
+  c.SetTextArea(10, 22);
+  c.ClearTextArea();
+  c.Print(std::string(79, 'a'), Echo::No);
+  c.Print("bcd", Echo::No);
+  EXPECT_EQ(c.At(10, 80).ch, 'b');
+  EXPECT_EQ(Text(c, 11, 1, 2), "cd");
+  EXPECT_EQ(c.CursorRow(), 11);
+  EXPECT_EQ(c.CursorColumn(), 3);
+}
+
+TEST(TextArea, TabMovesForwardOrStartsANewLineFirst) {
+  Console c;
+  c.ClearScreen();
+  c.SetTextArea(10, 22);
+  c.ClearTextArea();
+  c.Print("abc", Echo::No);
+  c.Tab(7);
+  EXPECT_EQ(c.CursorRow(), 10);
+  EXPECT_EQ(c.CursorColumn(), 7);
+  c.Print("Searching", Echo::No);  // the cursor is now at column 16
+  c.Tab(7);
+  EXPECT_EQ(c.CursorRow(), 11);
+  EXPECT_EQ(c.CursorColumn(), 7);
+  c.Tab(7);  // already there: nothing
+  EXPECT_EQ(c.CursorRow(), 11);
+  EXPECT_EQ(c.CursorColumn(), 7);
+}
+
+TEST(TextArea, TextColourAndBlinking) {
+  Console c;
+  c.SetColor(15, 1);
+  EXPECT_EQ(c.CurrentAttribute(), 31);
+  c.SetColor(17, 0);  // blinking blue
+  EXPECT_EQ(c.CurrentAttribute(), 128 + 1);
+  c.SetColor(28, 0);  // blinking light red
+  EXPECT_EQ(c.CurrentAttribute(), 128 + 12);
+}
+
+struct Recorder : ConsoleListener {
+  std::vector<std::string> messages;
+  void Message(std::string_view line) override { messages.emplace_back(line); }
+};
+
+TEST(Echo, OnlyShownTextsAndEchoedLinesReachTheFrontEnd) {
+  Console c;
+  Recorder r;
+  c.SetListener(&r);
+  c.ClearScreen();
+  c.SetTextArea(10, 22);
+  c.ShowCentered(8, "Making the Statistics Bulletins", 14);
+  c.PrintLine("      JOHN DOE off at 12:58:07", Echo::No);  // a callers-log line
+  c.Dot();
+  c.Dot();
+  c.PrintLine();
+  c.Print("Month ", Echo::Yes);
+  c.PrintLine("Change Detected");
+  c.Print("Name", Echo::Yes);
+  c.Tab(8);
+  c.Print("Value", Echo::Yes);
+  c.Tab(3);  // past column 3: the line ends
+  c.Print("pending", Echo::Yes);
+  c.FlushMessage();
+  c.WriteAt(9, 2, "direct write", 31);
+  EXPECT_EQ(r.messages, (std::vector<std::string>{"Making the Statistics Bulletins",
+                                                  "Month Change Detected", "Name   Value",
+                                                  "pending"}));
+}
+
+TEST(Dump, RowsOfCharactersThenRowsOfAttributes) {
+  Console c;
+  c.ClearScreen();
+  c.WriteAt(1, 1, "\xC9Hi", 0x4F);
+  std::string d = c.Dump();
+  EXPECT_EQ(d.size(), 25u * 82 + 25u * 162);
+  EXPECT_EQ(d.substr(0, 3), "\xC9Hi");
+  EXPECT_EQ(d.substr(80, 2), "\r\n");
+  EXPECT_EQ(d.substr(25 * 82, 8), "4F4F4F07");
+}
+
+}  // namespace
+}  // namespace kalo

@@ -1,0 +1,145 @@
+// DOS paths on the host's disk: names found whatever their case, drives
+// mapped by settings, the root, and failures that name the file and why.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "platform/host_file_system.h"
+#include "platform/text_file.h"
+
+namespace kalo {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+class HostFileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = stdfs::temp_directory_path() /
+            ("kaloscope-host-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    stdfs::remove_all(root_);
+    stdfs::create_directories(root_ / "Bbs" / "Display");
+    stdfs::create_directories(root_ / "drive_c" / "SF");
+  }
+  void TearDown() override { stdfs::remove_all(root_); }
+
+  HostFileSystem Fs() {
+    return HostFileSystem(root_.string(), [this](const std::string& name) -> std::optional<std::string> {
+      auto it = env_.find(name);
+      if (it == env_.end()) return std::nullopt;
+      return it->second;
+    });
+  }
+  void Put(const stdfs::path& rel, const std::string& bytes) {
+    std::ofstream(root_ / rel, std::ios::binary) << bytes;
+  }
+  std::string Get(const stdfs::path& rel) {
+    std::ifstream in(root_ / rel, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  stdfs::path root_;
+  std::map<std::string, std::string> env_;
+};
+
+TEST_F(HostFileSystemTest, FindsEachExistingPartWhateverItsCase) {
+  Put("Bbs/Callers.Log", "CALLER # 1\r\n");
+  HostFileSystem fs = Fs();
+  EXPECT_TRUE(fs.Exists("BBS\\CALLERS.LOG"));
+  EXPECT_TRUE(fs.Exists("bbs/callers.log"));
+  EXPECT_EQ(ReadAllLines(fs, "BBS\\CALLERS.LOG"), std::vector<std::string>{"CALLER # 1"});
+  // A new file keeps its name as given, in the folder found.
+  AppendLine(fs, "BBS\\DISPLAY\\STATS.BBS", "x");
+  EXPECT_TRUE(stdfs::exists(root_ / "Bbs" / "Display" / "STATS.BBS"));
+  EXPECT_EQ(fs.Resolve("BBS\\DISPLAY\\STATS.BBS"), (root_ / "Bbs" / "Display" / "STATS.BBS").string());
+  // Writing to an existing file in another case changes that file.
+  AppendLine(fs, "bbs\\CALLERS.LOG", "JOHN DOE called");
+  EXPECT_EQ(Get("Bbs/Callers.Log"), "CALLER # 1\r\nJOHN DOE called\r\n");
+  EXPECT_FALSE(stdfs::exists(root_ / "Bbs" / "CALLERS.LOG"));
+}
+
+TEST_F(HostFileSystemTest, DriveLettersAreTheFoldersTheSettingsName) {
+  env_["KALOSCOPE_DRIVE_C"] = (root_ / "drive_c").string();
+  Put("drive_c/SF/CALLERS.LOG", "x\r\n");
+  HostFileSystem fs = Fs();
+  EXPECT_TRUE(fs.Exists("C:\\SF\\CALLERS.LOG"));
+  EXPECT_TRUE(fs.Exists("c:\\sf\\callers.log"));
+  try {
+    fs.OpenRead("D:\\SF\\CALLERS.LOG");
+    FAIL() << "an unmapped drive must stop the run";
+  } catch (const RunError& e) {
+    std::string message = e.what();
+    EXPECT_NE(message.find("D:\\SF\\CALLERS.LOG"), std::string::npos) << message;
+    EXPECT_NE(message.find("KALOSCOPE_DRIVE_D"), std::string::npos) << message;
+  }
+  EXPECT_THROW(fs.OpenWrite("E:\\X.BBS", WriteMode::Truncate), RunError);
+}
+
+TEST_F(HostFileSystemTest, ABackslashFirstStartsAtTheRoot) {
+  Put("Bbs/Callers.Log", "x\r\n");
+  std::string dosPath = root_.string();
+  for (char& ch : dosPath) {
+    if (ch == '/') ch = '\\';
+  }
+  dosPath += "\\BBS\\CALLERS.LOG";
+  ASSERT_EQ(dosPath[0], '\\');
+  HostFileSystem fs(stdfs::temp_directory_path().string(), nullptr);
+  EXPECT_EQ(fs.Resolve(dosPath), (root_ / "Bbs" / "Callers.Log").string());
+  EXPECT_TRUE(fs.Exists(dosPath));
+}
+
+TEST_F(HostFileSystemTest, FailuresNameTheFileAndTheReason) {
+  HostFileSystem fs = Fs();
+  try {
+    fs.OpenRead("KALOSCOP.CFG");
+    FAIL();
+  } catch (const RunError& e) {
+    EXPECT_STREQ(e.what(), "KALOSCOP.CFG: cannot be opened for reading (No such file or directory)");
+  }
+  try {
+    fs.OpenWrite("NOWHERE\\STATS.BBS", WriteMode::Truncate);
+    FAIL();
+  } catch (const RunError& e) {
+    EXPECT_STREQ(e.what(), "NOWHERE\\STATS.BBS: cannot be created (No such file or directory)");
+  }
+}
+
+TEST_F(HostFileSystemTest, RenameRefusesATakenNameAndReplaceDoesNot) {
+  Put("Bbs/A.LOG", "a");
+  Put("Bbs/b.log", "b");
+  HostFileSystem fs = Fs();
+  EXPECT_FALSE(fs.Rename("BBS\\A.LOG", "BBS\\B.LOG"));
+  EXPECT_EQ(Get("Bbs/A.LOG"), "a");
+  EXPECT_EQ(Get("Bbs/b.log"), "b");
+  EXPECT_FALSE(fs.Rename("BBS\\MISSING.LOG", "BBS\\C.LOG"));
+  EXPECT_TRUE(fs.Replace("BBS\\A.LOG", "BBS\\B.LOG"));
+  EXPECT_EQ(Get("Bbs/b.log"), "a");
+  EXPECT_FALSE(stdfs::exists(root_ / "Bbs" / "A.LOG"));
+  EXPECT_TRUE(fs.Remove("bbs\\B.LOG"));
+  EXPECT_FALSE(fs.Remove("bbs\\B.LOG"));
+}
+
+TEST_F(HostFileSystemTest, TheCallersLogCanBeReadWhileTheBbsWritesIt) {
+  Put("CALLERS.LOG", "CALLER # 1\r\n");
+  HostFileSystem fs = Fs();
+  LineReader log(fs.OpenRead("CALLERS.LOG"));
+  std::ofstream bbs(root_ / "CALLERS.LOG", std::ios::binary | std::ios::app);
+  std::string line;
+  ASSERT_TRUE(log.ReadLine(line));
+  EXPECT_EQ(line, "CALLER # 1");
+  bbs << "JOHN DOE called\r\n" << std::flush;
+  ASSERT_TRUE(log.ReadLine(line));
+  EXPECT_EQ(line, "JOHN DOE called");
+}
+
+}  // namespace
+}  // namespace kalo
