@@ -319,7 +319,9 @@ TEST(Echo, OnlyShownTextsAndEchoedLinesReachTheFrontEnd) {
   c.Print("pending", Echo::Yes);
   c.FlushMessage();
   c.WriteAt(9, 2, "direct write", 31);
-  EXPECT_EQ(r.messages, (std::vector<std::string>{"Making the Statistics Bulletins",
+  // The empty line after the dots is an echoed line too (a plain front end
+  // leaves it out).
+  EXPECT_EQ(r.messages, (std::vector<std::string>{"Making the Statistics Bulletins", "",
                                                   "Month Change Detected", "Name   Value",
                                                   "pending"}));
 }

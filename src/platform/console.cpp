@@ -128,7 +128,7 @@ void Console::PrintLine(std::string_view text, Echo echo) {
 }
 
 void Console::FlushMessage() {
-  if (pendingEcho_ && !pendingMessage_.empty() && listener_) listener_->Message(pendingMessage_);
+  if (pendingEcho_ && listener_) listener_->Message(pendingMessage_);
   pendingMessage_.clear();
   pendingEcho_ = false;
 }
