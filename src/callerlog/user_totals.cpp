@@ -13,11 +13,17 @@ namespace {
 constexpr size_t kNameSize = sizeof(UserRecord::userName);
 
 uint64_t HashName(const char* name) {
-  uint64_t h = 1469598103934665603ULL;
-  for (size_t i = 0; i < kNameSize; ++i) {
-    h ^= static_cast<unsigned char>(name[i]);
-    h *= 1099511628211ULL;
-  }
+  // Four overlapping 8-byte words cover the 30 bytes; each is multiplied
+  // on its own, so the multiplications run side by side.
+  uint64_t w[4];
+  std::memcpy(&w[0], name, 8);
+  std::memcpy(&w[1], name + 8, 8);
+  std::memcpy(&w[2], name + 16, 8);
+  std::memcpy(&w[3], name + kNameSize - 8, 8);
+  uint64_t h = (w[0] * 0x9E3779B97F4A7C15ULL) ^ (w[1] * 0xC2B2AE3D27D4EB4FULL) ^
+               (w[2] * 0x165667B19E3779F9ULL) ^ (w[3] * 0x27D4EB2F165667C5ULL);
+  h ^= h >> 32;
+  h *= 0x94D049BB133111EBULL;
   return h ^ (h >> 29);
 }
 

@@ -75,9 +75,11 @@ void Console::SetTextArea(int top, int bottom) {
 
 void Console::ClearTextArea() {
   uint8_t attr = static_cast<uint8_t>((background_ & 7) * 16 + 7);
-  // The rows of the text area are whole rows, one block of cells.
-  std::fill(cells_.begin() + (top_ - 1) * kColumns, cells_.begin() + bottom_ * kColumns,
-            Cell{' ', attr});
+  // The rows of the text area are whole rows, one block of cells: the
+  // first row is blanked and copied to the others.
+  auto first = cells_.begin() + (top_ - 1) * kColumns;
+  std::fill_n(first, kColumns, Cell{' ', attr});
+  for (int r = top_ + 1; r <= bottom_; ++r) std::copy_n(first, kColumns, first + (r - top_) * kColumns);
   row_ = top_;
   column_ = 1;
   Changed();
@@ -107,8 +109,23 @@ void Console::PutChar(uint8_t ch) {
   ++column_;
 }
 
+void Console::PutText(std::string_view text) {
+  uint8_t attr = static_cast<uint8_t>(CurrentAttribute());
+  size_t i = 0;
+  while (i < text.size()) {
+    if (column_ > kColumns) NewLine();
+    size_t n = std::min(static_cast<size_t>(kColumns - column_ + 1), text.size() - i);
+    if (row_ >= 1 && row_ <= kRows && column_ >= 1) {
+      Cell* cell = &cells_[static_cast<size_t>((row_ - 1) * kColumns + (column_ - 1))];
+      for (size_t k = 0; k < n; ++k) cell[k] = Cell{static_cast<uint8_t>(text[i + k]), attr};
+    }
+    column_ += static_cast<int>(n);
+    i += n;
+  }
+}
+
 void Console::Print(std::string_view text, Echo echo) {
-  for (char c : text) PutChar(static_cast<uint8_t>(c));
+  PutText(text);
   if (echo == Echo::Yes) {
     pendingMessage_ += text;
     pendingEcho_ = true;
@@ -117,7 +134,7 @@ void Console::Print(std::string_view text, Echo echo) {
 }
 
 void Console::PrintLine(std::string_view text, Echo echo) {
-  for (char c : text) PutChar(static_cast<uint8_t>(c));
+  PutText(text);
   NewLine();
   if (echo == Echo::Yes) {
     pendingMessage_ += text;

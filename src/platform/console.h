@@ -99,6 +99,8 @@ class Console {
   };
   Cell& CellAt(int row, int column);
   void PutChar(uint8_t ch);
+  // PutChar for each character of `text`, a row's part at a time.
+  void PutText(std::string_view text);
   void NewLine();
   void ScrollTextArea();
   void Changed();
