@@ -74,6 +74,5 @@ PY
 }
 
 run first
-counted=$(grep -a -c . "$work/out.first" || true)
 run second
 echo "users in KALOUSER.LOG: $(( $(stat -c %s "$work/KALOUSER.LOG") / 50 ))"
