@@ -7,7 +7,8 @@ grown since the last run) and a month end (the log ends with the first
 calls of the next month). For each, the program is first run to
 completion on a fresh copy: that is the reference. Then, trial after
 trial, a fresh copy is run and killed with SIGKILL at a random moment,
-possibly several times in a row, and finally run to completion; its
+possibly several times in a row, and then run to completion (a run that
+ends before its kill is that complete run); its
 bulletins, state and data files are compared with the reference.
 
 Prints the figures: trials, kills, the phase each kill landed in, and
@@ -20,6 +21,7 @@ twice; one that counts fewer lost some.
 import argparse
 import os
 import random
+import re
 import shutil
 import signal
 import subprocess
@@ -232,24 +234,78 @@ def trial(rng, program, start, env, ref, ref_time, work):
                 p.wait()
                 kills.append(phase_of(out_path))
             else:
-                kills.append(None)  # it finished before the kill
-    code = run(program, folder, env)
+                kills.append(None)  # it finished before the kill: that is the complete run
+                p.wait()
+                break
+    code = run(program, folder, env) if not kills or kills[-1] is not None else p.returncode
     now = snapshot(folder)
     differ = {}
     for k in sorted(set(ref) | set(now)):
-        if ref.get(k) == now.get(k):
-            continue
-        a, b = total(k, now.get(k)), total(k, ref.get(k))
-        if k not in now:
-            how = "missing"
-        elif k not in ref:
-            how = "left over"
-        elif a is None or b is None or a == b:
-            how = "other"
-        else:
-            how = "more" if a > b else "fewer"
-        differ[k] = how
+        how = compare(k, ref.get(k), now.get(k))
+        if how:
+            differ[k] = how
     return code, kills, differ
+
+
+ANSI = re.compile(rb"\x1b\[[0-9;]*[A-Za-z]")
+
+
+def pieces(name, data):
+    """The records of a record file, the lines of a text file."""
+    size = {"KALOUSER.LOG": 50, "KALODOOR.LOG": 30, "KALOBULL.LOG": 46}.get(os.path.basename(name))
+    if size is None and os.path.basename(name).startswith("KALODN"):
+        size = 14
+    if size:
+        return [data[i:i + size] for i in range(0, len(data), size)]
+    return data.split(b"\r\n")
+
+
+def compare(name, ref, now):
+    """How a file of the trial differs from the reference, or None."""
+    if ref == now:
+        return None
+    if now is None:
+        return "missing"
+    if ref is None:
+        return "left over"
+    if name.endswith(".CLR"):
+        # The colours are drawn at random in the order of the lines
+        # written, so any change before shifts them: compare the text.
+        ref, now = ANSI.sub(b"", ref), ANSI.sub(b"", now)
+        if ref == now:
+            return None
+    a, b = total(name, now), total(name, ref)
+    if a is not None and b is not None and a != b:
+        return "more" if a > b else "fewer"
+    if sorted(pieces(name, ref)) == sorted(pieces(name, now)):
+        return "order of ties"
+    return "other"
+
+
+LISTS = ("KALONEWU.LST", "KALOTOUT.LST", "KALOUPLD.LST", "KALOTEST.LST", "KALONEWU.MAY")
+
+
+def outcome(differ):
+    """What a trial's differences amount to."""
+    if not differ:
+        return ["same as the reference"]
+    out = []
+    if differ.get("KALOSCOP.DAT") == "left over" or differ.get("SF/MAY93.LOG") == "missing":
+        out.append("month end never done: last month's files kept, log not archived")
+    if differ.get("KALOUSER.LOG") == "more" or differ.get("KALOSCOP.DAT") == "more":
+        out.append("calls counted twice (KALOUSER.LOG or KALOSCOP.DAT)")
+    if any(differ.get(f) == "more" for f in LISTS):
+        out.append("list lines written twice (new users, uploads, time-outs)")
+    if any(h == "fewer" for f, h in differ.items() if f.startswith("KALOD") or f == "KALOBULL.LOG"):
+        out.append("counts lost (downloads, door uses or bulletin readings)")
+    if not out:
+        hows = set(differ.values())
+        if hows <= {"order of ties"} or all(
+                h == "order of ties" or f.startswith("DISPLAY/") for f, h in differ.items()):
+            out.append("ties in another order only")
+        else:
+            out.append("other")
+    return out
 
 
 def main():
@@ -282,6 +338,7 @@ def main():
             differing = 0
             by_file = Counter()
             failed = 0
+            outcomes = Counter()
             for t in range(args.trials):
                 code, ks, differ = trial(rng, program, start, env, ref, ref_time, base)
                 kills += sum(1 for k in ks if k is not None)
@@ -292,6 +349,7 @@ def main():
                 if differ:
                     differing += 1
                     by_file.update(differ.items())
+                outcomes.update(outcome(differ))
                 if args.verbose and differ:
                     print("  trial %d, killed in %s: %s" % (
                         t + 1, ", ".join(k or "(ended first)" for k in ks),
@@ -304,8 +362,13 @@ def main():
             for p, n in phases.most_common():
                 print("  %4d  %s" % (n, p))
             print("final runs that failed: %d" % failed)
+            print("trials by outcome (a trial can show several):")
+            for what, n in sorted(outcomes.items(), key=lambda x: -x[1]):
+                print("  %4d  %s" % (n, what))
             print("trials whose results differ from the reference: %d" % differing)
-            print("  (more/fewer: the file counts more or fewer calls, downloads, uses or lines)")
+            print("  (more/fewer: the file counts more or fewer calls, downloads, uses or lines;")
+            print("   order of ties: the same records or lines in another order; .CLR files are")
+            print("   compared without their colour sequences)")
             for (f, how), n in sorted(by_file.items()):
                 print("  %4d  %-22s %s" % (n, f, how))
             print()
