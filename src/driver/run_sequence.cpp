@@ -74,7 +74,7 @@ void RunSequence(Run& run) {
     auto uploads = run.fs.OpenWrite("KALOUPLD.LST", WriteMode::Append);
     const std::string& logName = run.settings.CALLERS_LOG;
     if (logName.empty()) {
-      throw RunError("KALOSCOP.CFG: CALLERS_LOG is not set, so there is no callers log to read");
+      throw RunError("KALOSCOP.CFG: CALLERS_LOG is not set");
     }
     TouchFile(run.fs, logName);
     LineReader log(run.fs.OpenRead(logName));
