@@ -111,6 +111,16 @@ TEST_F(HostFileSystemTest, FailuresNameTheFileAndTheReason) {
   } catch (const RunError& e) {
     EXPECT_STREQ(e.what(), "NOWHERE\\STATS.BBS: cannot be created (No such file or directory)");
   }
+  if (stdfs::exists("/dev/full")) {  // a full disk
+    auto out = fs.OpenWrite("\\DEV\\FULL", WriteMode::Truncate);
+    try {
+      out->Write("KALOSCOP.DAT");
+      out->Close();
+      FAIL();
+    } catch (const RunError& e) {
+      EXPECT_STREQ(e.what(), "\\DEV\\FULL: cannot be written (No space left on device)");
+    }
+  }
 }
 
 TEST_F(HostFileSystemTest, RenameRefusesATakenNameAndReplaceDoesNot) {

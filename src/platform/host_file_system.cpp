@@ -13,10 +13,10 @@
 namespace kalo {
 namespace {
 
-std::string Reason() { return std::strerror(errno); }
-
-[[noreturn]] void Fail(const std::string& dosPath, const std::string& what) {
-  throw RunError(dosPath + ": " + what + " (" + Reason() + ")");
+// The error number is taken where the failed call returned, before
+// anything else (a close after a failed flush) can change it.
+[[noreturn]] void Fail(const std::string& dosPath, const std::string& what, int error = errno) {
+  throw RunError(dosPath + ": " + what + " (" + std::strerror(error) + ")");
 }
 
 bool SameIgnoringCase(const char* a, const std::string& b) {
@@ -91,8 +91,9 @@ class HostWriteStream : public WriteStream {
     int fd = fd_;
     fd_ = -1;
     if (durable_ && ::fsync(fd) != 0 && errno != EINVAL) {
+      int error = errno;
       ::close(fd);
-      Fail(path_, "cannot be written");
+      Fail(path_, "cannot be written", error);
     }
     if (::close(fd) != 0) Fail(path_, "cannot be closed");
   }
