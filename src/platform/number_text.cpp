@@ -1,6 +1,7 @@
 #include "platform/number_text.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,8 +31,11 @@ std::string NumberText(float value) {
   double a = std::fabs(static_cast<double>(value));
   if (a == 0.0) return sign + "0";
   if (std::isinf(a)) a = FLT_MAX;
+  // Seven significant digits, correctly rounded (as "%.6e" gives them).
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.6e", a);
+  auto [last, ec] = std::to_chars(buf, buf + sizeof buf - 1, a, std::chars_format::scientific, 6);
+  *last = '\0';
+  (void)ec;
   // buf: d.dddddde[+-]XX
   std::string digits;
   const char* p = buf;
