@@ -1,5 +1,6 @@
 #include "callerlog/scanner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -41,6 +42,48 @@ bool UpperPrefixIs(std::string_view text, std::string_view upper) {
   return true;
 }
 
+// Views on the text in the manner of Mid, Left and Right, without copies.
+std::string_view MidView(std::string_view text, int start, int length) {
+  if (length <= 0) return {};
+  if (start < 1) {
+    length += start - 1;
+    start = 1;
+    if (length <= 0) return {};
+  }
+  size_t from = static_cast<size_t>(start - 1);
+  if (from >= text.size()) return {};
+  return text.substr(from, static_cast<size_t>(length));
+}
+
+std::string_view LeftView(std::string_view text, int length) {
+  if (length <= 0) return {};
+  return text.substr(0, static_cast<size_t>(length));
+}
+
+std::string_view RightView(std::string_view text, int length) {
+  if (length <= 0) return {};
+  size_t n = static_cast<size_t>(length);
+  if (n >= text.size()) return text;
+  return text.substr(text.size() - n);
+}
+
+// A short text put together from parts in a fixed buffer (date and time
+// digits), cut at the buffer's size.
+class ShortText {
+ public:
+  ShortText& operator+=(std::string_view part) {
+    size_t n = std::min(part.size(), sizeof(buffer_) - size_);
+    part.copy(buffer_ + size_, n);
+    size_ += n;
+    return *this;
+  }
+  operator std::string_view() const { return {buffer_, size_}; }
+
+ private:
+  char buffer_[32];
+  size_t size_ = 0;
+};
+
 float Seconds(std::string_view hour, std::string_view minute, std::string_view second) {
   return (TextToNumber(hour) * 60.0f + TextToNumber(minute)) * 60.0f + TextToNumber(second);
 }
@@ -65,6 +108,11 @@ class Scanner {
   Run& run_;
   ScanState& scan_;
   UserTotals users_;
+  std::string header_;  // the call header on row 9, built anew for each call
+  // The year and month of the last call date, worked out once per date.
+  bool dateDigitsKnown_ = false;
+  float digitsOfDate_ = 0.0f;
+  float yearOfDate_ = 0.0f, monthOfDate_ = 0.0f;
 };
 
 void Scanner::ReadLogLine() {
@@ -139,23 +187,30 @@ Scanner::CallOutcome Scanner::BeginCall() {
   scan_.CallNumber = TextToNumber(std::string_view(scan_.LogLine).substr(8));
 
   ReadLogLine();  // the logon line
-  const std::string& line = scan_.LogLine;
+  const std::string_view line = scan_.LogLine;
   int c = Instr(line, "called");
   if (c == 0) return CallOutcome::Skipped;
 
-  scan_.CurrentUserName = Left(line, c - 1);
+  scan_.CurrentUserName.assign(LeftView(line, c - 1));
   int a = Instr(line, " at ");
-  scan_.LogonTime[0] = Mid(line, a + 4, 2);
-  scan_.LogonTime[1] = Mid(line, a + 7, 2);
-  scan_.LogonTime[2] = Mid(line, a + 10, 2);
-  std::string hhmm = Mid(line, a + 4, 5);
+  scan_.LogonTime[0].assign(MidView(line, a + 4, 2));
+  scan_.LogonTime[1].assign(MidView(line, a + 7, 2));
+  scan_.LogonTime[2].assign(MidView(line, a + 10, 2));
+  const std::string_view hhmm = MidView(line, a + 4, 5);
   int o = Instr(line, " on ");
-  scan_.CallDateText = Mid(line, o + 4, 8);
-  const std::string& mdy = scan_.CallDateText;
-  std::string dateText = Mid(mdy, 7, 2) + Left(mdy, 2) + Mid(mdy, 4, 2);  // YYMMDD
+  scan_.CallDateText.assign(MidView(line, o + 4, 8));
+  const std::string_view mdy = scan_.CallDateText;
+  ShortText yymmdd;
+  yymmdd += MidView(mdy, 7, 2);
+  yymmdd += LeftView(mdy, 2);
+  yymmdd += MidView(mdy, 4, 2);
+  const std::string_view dateText = yymmdd;
   float date = TextToNumber(dateText);
-  float time = TextToNumber(scan_.LogonTime[0] + scan_.LogonTime[1]);
-  float month = TextToNumber(Mid(dateText, 3, 2));
+  ShortText hhmmDigits;
+  hhmmDigits += scan_.LogonTime[0];
+  hhmmDigits += scan_.LogonTime[1];
+  float time = TextToNumber(hhmmDigits);
+  float month = TextToNumber(MidView(dateText, 3, 2));
 
   if (st.PeriodStartDate == 0) {
     st.PeriodStartDate = date;
@@ -177,9 +232,15 @@ Scanner::CallOutcome Scanner::BeginCall() {
   SetTextField(scan_.current.userName, scan_.CurrentUserName);
   scan_.current.calls = AddInt16(scan_.current.calls, 1);
 
-  std::string last = DateDigits(st.LastCallDate);
-  run_.PreviousYear = TextToNumber(Left(last, 2));
-  run_.PreviousMonth = TextToNumber(Mid(last, 3, 2));
+  if (!dateDigitsKnown_ || st.LastCallDate != digitsOfDate_) {
+    dateDigitsKnown_ = true;
+    std::string last = DateDigits(st.LastCallDate);
+    yearOfDate_ = TextToNumber(LeftView(last, 2));
+    monthOfDate_ = TextToNumber(MidView(last, 3, 2));
+    digitsOfDate_ = st.LastCallDate;
+  }
+  run_.PreviousYear = yearOfDate_;
+  run_.PreviousMonth = monthOfDate_;
 
   if (month != run_.PreviousMonth && run_.PreviousMonth > 0) {
     if (st.EventCounters[1] > 10) {
@@ -191,7 +252,7 @@ Scanner::CallOutcome Scanner::BeginCall() {
   }
 
   // Day slot: days 1, 8, 15, 22, 29 in slot 1 ... days 7, 14, 21, 28 in slot 7.
-  float day = TextToNumber(Right(dateText, 2));
+  float day = TextToNumber(RightView(dateText, 2));
   while (day > 7) day -= 7;
   if (day >= 1) st.WeekdayCalls[RoundHalfEven(day)] += 1;
 
@@ -207,13 +268,22 @@ Scanner::CallOutcome Scanner::BeginCall() {
     st.EventCounters[1] += 1;
   }
 
-  std::string header = "Caller #" + NumberText(st.LastCallerNumber) + "  " +
-                       scan_.CurrentUserName + "  " + hhmm + "  " + scan_.CallDateText + "  ";
+  // The header is written from column 2 after one blank.
+  std::string& header = header_;
+  header.assign(" Caller #");
+  header += NumberText(st.LastCallerNumber);
+  header += "  ";
+  header += scan_.CurrentUserName;
+  header += "  ";
+  header += hhmm;
+  header += "  ";
+  header += scan_.CallDateText;
+  header += "  ";
   CountSpeed(header);
   header.append(scan_.CurrentUserName.size(), ' ');
-  if (header.size() < kHeaderWidth) header.resize(kHeaderWidth, ' ');
+  if (header.size() < kHeaderWidth + 1) header.resize(kHeaderWidth + 1, ' ');
 
-  con.WriteAt(9, 2, " " + header, 31);
+  con.WriteAt(9, 2, header, 31);
   con.ClearTextArea();
   return CallOutcome::Processed;
 }
@@ -222,20 +292,29 @@ void Scanner::CountSpeed(std::string& header) {
   MonthlyState& st = run_.state;
   const std::string& line = scan_.LogLine;
   int length = static_cast<int>(line.size());
-  std::string ending = UpperCase(Right(line, 4));
+  std::string_view lastFour = RightView(line, 4);
+  char ending[4] = {};
+  for (size_t i = 0; i < lastFour.size(); ++i) {
+    char ch = lastFour[i];
+    ending[i] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+  }
+  auto endsIn = [&](const char* upper) {
+    return lastFour.size() == 4 && std::string_view(ending, 4) == upper;
+  };
   // The speed window has 4 characters: it ends 6 characters before the
   // line end on "Baud." lines and 5 before it on "BPS." lines, so a five
   // digit speed is read by its last four digits (14400 reads as 4400).
-  if (ending == "AUD." || ending == "BPS.") {
-    int windowStart = ending == "AUD." ? length - 9 : length - 8;
-    scan_.ConnectSpeed = TextToNumber(Mid(line, windowStart, 4));
+  if (endsIn("AUD.") || endsIn("BPS.")) {
+    int windowStart = endsIn("AUD.") ? length - 9 : length - 8;
+    scan_.ConnectSpeed = TextToNumber(MidView(line, windowStart, 4));
     for (int k = 1; k <= 8; ++k) {
       if (scan_.ConnectSpeed == static_cast<float>(kSpeedClasses[k])) {
         st.BaudCalls[k] += 1;
         break;
       }
     }
-    header += NumberText(scan_.ConnectSpeed) + " Bps";
+    header += NumberText(scan_.ConnectSpeed);
+  header += " Bps";
     return;
   }
   if (run_.settings.LOCAL_CALLS) {
@@ -279,12 +358,15 @@ void Scanner::FlushUserRecord() {
 }
 
 void Scanner::ApplyLogoff() {
-  const std::string& line = scan_.LogLine;
+  const std::string_view line = scan_.LogLine;
   int j = Instr(line, "off at");
   if (j <= 1) return;
-  std::string t = TrimBlanks(Mid(line, j + 7));
+  std::string_view t = j + 7 >= 1 && static_cast<size_t>(j + 6) < line.size() ? line.substr(j + 6)
+                                                                             : std::string_view();
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
   if (t.size() < 8) return;
-  float logoff = Seconds(Mid(t, 1, 2), Mid(t, 4, 2), Mid(t, 7, 2));
+  float logoff = Seconds(MidView(t, 1, 2), MidView(t, 4, 2), MidView(t, 7, 2));
   float logon = Seconds(scan_.LogonTime[0], scan_.LogonTime[1], scan_.LogonTime[2]);
   if (logoff < logon) logoff += 86400.0f;  // the call ran past midnight
   float d = logoff - logon;

@@ -155,9 +155,16 @@ void Console::Tab(int column) {
     NewLine();
     FlushMessage();
   }
-  while (column_ < column && column_ <= kColumns) {
-    PutChar(' ');
-    if (pendingEcho_) pendingMessage_ += ' ';
+  // The blanks up to `column` (never past the row end) in one run.
+  int end = std::min(column, kColumns + 1);
+  if (column_ < end) {
+    int n = end - column_;
+    if (row_ >= 1 && row_ <= kRows && column_ >= 1) {
+      Cell* cell = &cells_[static_cast<size_t>((row_ - 1) * kColumns + (column_ - 1))];
+      std::fill_n(cell, n, Cell{' ', static_cast<uint8_t>(CurrentAttribute())});
+    }
+    if (pendingEcho_) pendingMessage_.append(static_cast<size_t>(n), ' ');
+    column_ = end;
   }
   Changed();
 }
@@ -168,11 +175,17 @@ void Console::Dot() {
 }
 
 void Console::WriteAt(int row, int column, std::string_view text, int attr) {
-  int c = column;
-  for (char ch : text) {
-    if (c >= 1 && c <= kColumns && row >= 1 && row <= kRows)
-      CellAt(row, c) = Cell{static_cast<uint8_t>(ch), static_cast<uint8_t>(attr)};
-    ++c;
+  if (row >= 1 && row <= kRows) {
+    // Only the part of the text that falls on the row is written.
+    long long first = std::max<long long>(column, 1);
+    long long end = std::min<long long>(static_cast<long long>(column) + static_cast<long long>(text.size()),
+                                        kColumns + 1);
+    if (first < end) {
+      Cell* cell = &cells_[static_cast<size_t>((row - 1) * kColumns + (first - 1))];
+      const char* from = text.data() + (first - column);
+      uint8_t a = static_cast<uint8_t>(attr);
+      for (long long k = 0; k < end - first; ++k) cell[k] = Cell{static_cast<uint8_t>(from[k]), a};
+    }
   }
   Changed();
 }
