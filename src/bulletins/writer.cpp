@@ -69,7 +69,7 @@ std::string RandomColor(Run& run) {
 }
 
 void PadNumberField(std::string& text) {
-  if (text.size() < 5) text = std::string(5 - text.size(), ' ') + text;
+  if (text.size() < 5) text.insert(0, 5 - text.size(), ' ');
   text += ' ';
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bulletins/writer.h"
@@ -40,15 +41,22 @@ void WriteRankingTitle(Run& run, const std::string& words) {
 
 // Writes `text` with a random colour in front of it.
 void WriteColoredLine(Run& run, const std::string& text) {
-  run.writer.BulletinLine = RandomColor(run) + text;
+  std::string& line = run.writer.BulletinLine;
+  line = RandomColor(run);
+  line += text;
   WriteBulletinLine(run);
 }
 
-// Blanks in front up to 5 characters, then one blank.
-std::string NumericCell(std::string text) {
-  PadNumberField(text);
-  return text;
+// `first` followed by `second`, with blanks in front up to 5 characters,
+// then one blank, appended to `row`.
+void AppendNumericCell(std::string& row, std::string_view first, std::string_view second = {}) {
+  size_t n = first.size() + second.size();
+  if (n < 5) row.append(5 - n, ' ');
+  row += first;
+  row += second;
+  row += ' ';
 }
+
 
 // The bar scale: the smallest whole k from 1 on for which no value above
 // 0 gives a bar longer than 40 characters (floor(v / k) <= 40).
@@ -103,18 +111,21 @@ void WriteCallersBulletin(Run& run) {
     WriteColoredLine(run, std::string(30, ' ') + "      Total  File  File  Msgs  Door  Bulletins");
     WriteColoredLine(run, PadRight("Username", 30) + "Calls Hours  Upld  Dnld  Left  Used  Main  Door");
     const UserTables& users = run.users;
+    std::string row;  // one buffer for every row
     for (int slot = 1; slot <= users.userCount && static_cast<size_t>(slot) < users.table.size(); ++slot) {
       const UserRecord& u = users.table[static_cast<size_t>(slot)];
-      std::string row = TrimRight(FieldText(u.userName));
+      std::string_view name(u.userName, sizeof u.userName);
+      while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+      row.assign(name);
       if (row.size() < 30) row.resize(30, kNameFill);
-      row += NumericCell(" " + NumberText(u.calls));
-      row += NumericCell(HoursText(u.minutesOnline));
-      row += NumericCell(NumberText(u.filesUploaded));
-      row += NumericCell(NumberText(u.filesDownloaded));
-      row += NumericCell(NumberText(u.messagesLeft));
-      row += NumericCell(NumberText(u.doorsEntered));
-      row += NumericCell(NumberText(u.mainBulletinsRead));
-      row += NumericCell(NumberText(u.doorBulletinsRead));
+      AppendNumericCell(row, " ", NumberText(u.calls));
+      AppendNumericCell(row, HoursText(u.minutesOnline));
+      AppendNumericCell(row, NumberText(u.filesUploaded));
+      AppendNumericCell(row, NumberText(u.filesDownloaded));
+      AppendNumericCell(row, NumberText(u.messagesLeft));
+      AppendNumericCell(row, NumberText(u.doorsEntered));
+      AppendNumericCell(row, NumberText(u.mainBulletinsRead));
+      AppendNumericCell(row, NumberText(u.doorBulletinsRead));
       WriteColoredLine(run, row);
     }
   });
