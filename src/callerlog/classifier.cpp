@@ -1,6 +1,7 @@
 #include "callerlog/classifier.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "driver/run.h"
 #include "platform/basic_text.h"
@@ -18,7 +19,20 @@ void Raise(Run& run, int index) { run.state.EventCounters[index] += 1; }
 
 void Bump(int16_t& count) { count = AddInt16(count, 1); }
 
-bool HoldsNetMail(const std::string& line) { return Instr(UpperCase(line), "NET-MAIL") > 0; }
+// "NET-MAIL" anywhere in the line, in any case of letters.
+bool HoldsNetMail(std::string_view line) {
+  constexpr std::string_view kWord = "NET-MAIL";
+  for (size_t i = 0; i + kWord.size() <= line.size(); ++i) {
+    size_t k = 0;
+    for (; k < kWord.size(); ++k) {
+      char c = line[i + k];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if (c != kWord[k]) break;
+    }
+    if (k == kWord.size()) return true;
+  }
+  return false;
+}
 
 // A line of the call shown at once, before the line after it is read.
 void ShowNow(Run& run, const std::string& line) {
@@ -42,7 +56,18 @@ void WriteUploadsLine(ScanState& scan, const std::string& text) {
 // "read at" is missing or too early.
 int BulletinNumberOf(const std::string& line, int from, bool& tabled) {
   int r = Instr(line, "read at");
-  float n = TextToNumber(TrimBlanks(Mid(line, from, r - from)));
+  // Mid(line, from, r - from) as a view; TextToNumber skips the blanks in
+  // front, and blanks after the number end it anyway.
+  std::string_view text;
+  int length = r - from;
+  int start = from;
+  if (length > 0 && start < 1) {
+    length += start - 1;
+    start = 1;
+  }
+  if (length > 0 && static_cast<size_t>(start - 1) < line.size())
+    text = std::string_view(line).substr(static_cast<size_t>(start - 1), static_cast<size_t>(length));
+  float n = TextToNumber(text);
   long long index = RoundHalfEven(n);
   tabled = index >= 0 && index <= kTableCapacity;
   return static_cast<int>(tabled ? index : 0);
