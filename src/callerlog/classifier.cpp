@@ -22,7 +22,10 @@ void Bump(int16_t& count) { count = AddInt16(count, 1); }
 // "NET-MAIL" anywhere in the line, in any case of letters.
 bool HoldsNetMail(std::string_view line) {
   constexpr std::string_view kWord = "NET-MAIL";
-  for (size_t i = 0; i + kWord.size() <= line.size(); ++i) {
+  // Only a "-" can be the word's fourth character: the search jumps to each.
+  for (size_t dash = line.find('-', 3); dash != std::string_view::npos; dash = line.find('-', dash + 1)) {
+    size_t i = dash - 3;
+    if (i + kWord.size() > line.size()) break;
     size_t k = 0;
     for (; k < kWord.size(); ++k) {
       char c = line[i + k];
@@ -140,6 +143,19 @@ void CountDoor(Run& run, const std::string& line) {
     }
   }
   // Every slot holds another door: this one is not tabled.
+}
+
+// "added to BBS" anywhere in the line. The search jumps from one "B" to
+// the next, which most lines do not hold at all.
+bool AddedToBbs(std::string_view line) {
+  constexpr std::string_view kWords = "added to BBS";
+  constexpr size_t kFirstB = 9;
+  for (size_t b = line.find('B', kFirstB); b != std::string_view::npos; b = line.find('B', b + 1)) {
+    size_t i = b - kFirstB;
+    if (i + kWords.size() > line.size()) break;
+    if (line.compare(i, kWords.size(), kWords) == 0) return true;
+  }
+  return false;
 }
 
 // Stage 2: the first 8 characters.
@@ -290,7 +306,7 @@ int ClassifySecondPrefix(Run& run, ScanState& scan, int color) {
 
 int ClassifyEvent(Run& run, ScanState& scan) {
   int color = 0;
-  if (scan.LogLine.find("added to BBS") != std::string::npos) {
+  if (AddedToBbs(scan.LogLine)) {
     Raise(run, 9);
     color = 5;
   }
