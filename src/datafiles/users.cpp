@@ -43,12 +43,11 @@ void LoadUserTable(Run& run) {
   const uint64_t count = file.Count();
   u.table.assign(static_cast<size_t>(count) + 1, UserRecord{});
   u.userCount = static_cast<int>(count);
-  std::string bytes;
-  for (uint64_t n = 1; n <= count; ++n) {
-    bytes = file.Read(n);
-    u.table[static_cast<size_t>(n)] = DecodeUserRecord(bytes.data());
-  }
+  const std::string bytes = file.ReadRecords(1, count);
   file.Close();
+  for (uint64_t n = 1; n <= count; ++n) {
+    u.table[static_cast<size_t>(n)] = DecodeUserRecord(bytes.data() + (n - 1) * kUserRecordSize);
+  }
 }
 
 void RankUsers(Run& run, int mode) {

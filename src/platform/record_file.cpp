@@ -30,6 +30,12 @@ void RecordFile::ReadInto(uint64_t n, char* out) {
   file_->ReadAt((n - 1) * size_, out, size_);
 }
 
+std::string RecordFile::ReadRecords(uint64_t first, uint64_t count) {
+  std::string out(static_cast<size_t>(count * size_), '\0');
+  if (first >= 1 && !out.empty()) file_->ReadAt((first - 1) * size_, out.data(), out.size());
+  return out;
+}
+
 void RecordFile::Write(uint64_t n, std::string_view record) {
   std::string bytes(record.substr(0, size_));
   bytes.resize(size_, '\0');

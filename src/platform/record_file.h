@@ -23,6 +23,9 @@ class RecordFile {
   std::string Read(uint64_t n);
   // Reads record n into `out`, which must hold recordSize bytes.
   void ReadInto(uint64_t n, char* out);
+  // Records first to first + count - 1 in one read (zero bytes where the
+  // file has none).
+  std::string ReadRecords(uint64_t first, uint64_t count);
   void Write(uint64_t n, std::string_view record);
   // Cuts the file to `records` whole records.
   void Truncate(uint64_t records);
