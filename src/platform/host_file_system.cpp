@@ -68,8 +68,7 @@ class HostReadStream : public ReadStream {
 
 class HostWriteStream : public WriteStream {
  public:
-  HostWriteStream(int fd, std::string path, bool durable)
-      : fd_(fd), path_(std::move(path)), durable_(durable) {}
+  HostWriteStream(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
   ~HostWriteStream() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -90,18 +89,12 @@ class HostWriteStream : public WriteStream {
     if (fd_ < 0) return;
     int fd = fd_;
     fd_ = -1;
-    if (durable_ && ::fsync(fd) != 0 && errno != EINVAL) {
-      int error = errno;
-      ::close(fd);
-      Fail(path_, "cannot be written", error);
-    }
     if (::close(fd) != 0) Fail(path_, "cannot be closed");
   }
 
  private:
   int fd_;
   std::string path_;
-  bool durable_;
 };
 
 class HostRandomFile : public RandomFile {
@@ -222,7 +215,7 @@ std::unique_ptr<WriteStream> HostFileSystem::OpenWrite(const std::string& path, 
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == WriteMode::Append ? O_APPEND : O_TRUNC);
   int fd = ::open(Resolve(path).c_str(), flags, 0666);
   if (fd < 0) Fail(path, "cannot be created");
-  return std::make_unique<HostWriteStream>(fd, path, mode == WriteMode::Truncate);
+  return std::make_unique<HostWriteStream>(fd, path);
 }
 
 std::unique_ptr<RandomFile> HostFileSystem::OpenRandom(const std::string& path) {
