@@ -42,31 +42,6 @@ bool UpperPrefixIs(std::string_view text, std::string_view upper) {
   return true;
 }
 
-// Views on the text in the manner of Mid, Left and Right, without copies.
-std::string_view MidView(std::string_view text, int start, int length) {
-  if (length <= 0) return {};
-  if (start < 1) {
-    length += start - 1;
-    start = 1;
-    if (length <= 0) return {};
-  }
-  size_t from = static_cast<size_t>(start - 1);
-  if (from >= text.size()) return {};
-  return text.substr(from, static_cast<size_t>(length));
-}
-
-std::string_view LeftView(std::string_view text, int length) {
-  if (length <= 0) return {};
-  return text.substr(0, static_cast<size_t>(length));
-}
-
-std::string_view RightView(std::string_view text, int length) {
-  if (length <= 0) return {};
-  size_t n = static_cast<size_t>(length);
-  if (n >= text.size()) return text;
-  return text.substr(text.size() - n);
-}
-
 // A short text put together from parts in a fixed buffer (date and time
 // digits), cut at the buffer's size.
 class ShortText {

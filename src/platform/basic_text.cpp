@@ -9,7 +9,7 @@ int Instr(std::string_view text, std::string_view needle, int start) {
   return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
 }
 
-std::string Mid(std::string_view text, int start, int length) {
+std::string_view MidView(std::string_view text, int start, int length) {
   if (length <= 0) return {};
   if (start < 1) {
     length += start - 1;
@@ -18,7 +18,23 @@ std::string Mid(std::string_view text, int start, int length) {
   }
   size_t from = static_cast<size_t>(start - 1);
   if (from >= text.size()) return {};
-  return std::string(text.substr(from, static_cast<size_t>(length)));
+  return text.substr(from, static_cast<size_t>(length));
+}
+
+std::string_view LeftView(std::string_view text, int length) {
+  if (length <= 0) return {};
+  return text.substr(0, static_cast<size_t>(length));
+}
+
+std::string_view RightView(std::string_view text, int length) {
+  if (length <= 0) return {};
+  size_t n = static_cast<size_t>(length);
+  if (n >= text.size()) return text;
+  return text.substr(text.size() - n);
+}
+
+std::string Mid(std::string_view text, int start, int length) {
+  return std::string(MidView(text, start, length));
 }
 
 std::string Mid(std::string_view text, int start) {
@@ -28,17 +44,9 @@ std::string Mid(std::string_view text, int start) {
   return std::string(text.substr(from));
 }
 
-std::string Left(std::string_view text, int length) {
-  if (length <= 0) return {};
-  return std::string(text.substr(0, static_cast<size_t>(length)));
-}
+std::string Left(std::string_view text, int length) { return std::string(LeftView(text, length)); }
 
-std::string Right(std::string_view text, int length) {
-  if (length <= 0) return {};
-  size_t n = static_cast<size_t>(length);
-  if (n >= text.size()) return std::string(text);
-  return std::string(text.substr(text.size() - n));
-}
+std::string Right(std::string_view text, int length) { return std::string(RightView(text, length)); }
 
 std::string TrimLeft(std::string_view text) {
   size_t b = 0;

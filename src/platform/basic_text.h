@@ -15,6 +15,10 @@ int Instr(std::string_view text, std::string_view needle, int start = 1);
 // `length` characters from position `start` (1-based); a negative length
 // or a start past the end gives the empty text.
 std::string Mid(std::string_view text, int start, int length);
+// The same cuts as views on the text, without copies.
+std::string_view MidView(std::string_view text, int start, int length);
+std::string_view LeftView(std::string_view text, int length);
+std::string_view RightView(std::string_view text, int length);
 // Everything from position `start` to the end.
 std::string Mid(std::string_view text, int start);
 std::string Left(std::string_view text, int length);
