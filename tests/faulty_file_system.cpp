@@ -12,10 +12,33 @@ namespace {
   throw RunError(path + ": " + what + " (injected fault)");
 }
 
-class FaultyWriteStream : public WriteStream {
+// What both wrapped handles share: the file they wrap, its name, and a
+// close that the fault plan may refuse.
+template <typename Base>
+class FaultyHandle : public Base {
  public:
-  FaultyWriteStream(FaultyFileSystem& fs, std::unique_ptr<WriteStream> inner, std::string path)
+  FaultyHandle(FaultyFileSystem& fs, std::unique_ptr<Base> inner, std::string path)
       : fs_(fs), inner_(std::move(inner)), path_(std::move(path)) {}
+  void Close() override {
+    if (closed_) return;
+    closed_ = true;
+    if (fs_.Step(FileOp::Close, path_)) Fail(path_, "cannot be closed");
+    inner_->Close();
+    fs_.Done(path_);
+  }
+
+ protected:
+  FaultyFileSystem& fs_;
+  std::unique_ptr<Base> inner_;
+  std::string path_;
+
+ private:
+  bool closed_ = false;
+};
+
+class FaultyWriteStream : public FaultyHandle<WriteStream> {
+ public:
+  using FaultyHandle::FaultyHandle;
   void Write(std::string_view bytes) override {
     if (fs_.Step(FileOp::Write, path_)) {
       inner_->Write(bytes.substr(0, bytes.size() / 2));
@@ -28,25 +51,11 @@ class FaultyWriteStream : public WriteStream {
     }
     inner_->Write(bytes);
   }
-  void Close() override {
-    if (closed_) return;
-    closed_ = true;
-    if (fs_.Step(FileOp::Close, path_)) Fail(path_, "cannot be closed");
-    inner_->Close();
-    fs_.Done(path_);
-  }
-
- private:
-  FaultyFileSystem& fs_;
-  std::unique_ptr<WriteStream> inner_;
-  std::string path_;
-  bool closed_ = false;
 };
 
-class FaultyRandomFile : public RandomFile {
+class FaultyRandomFile : public FaultyHandle<RandomFile> {
  public:
-  FaultyRandomFile(FaultyFileSystem& fs, std::unique_ptr<RandomFile> inner, std::string path)
-      : fs_(fs), inner_(std::move(inner)), path_(std::move(path)) {}
+  using FaultyHandle::FaultyHandle;
   uint64_t Size() override { return inner_->Size(); }
   size_t ReadAt(uint64_t offset, char* buffer, size_t n) override {
     return inner_->ReadAt(offset, buffer, n);
@@ -72,19 +81,6 @@ class FaultyRandomFile : public RandomFile {
     if (fs_.Step(FileOp::Truncate, path_)) Fail(path_, "cannot be emptied");
     inner_->Truncate(size);
   }
-  void Close() override {
-    if (closed_) return;
-    closed_ = true;
-    if (fs_.Step(FileOp::Close, path_)) Fail(path_, "cannot be closed");
-    inner_->Close();
-    fs_.Done(path_);
-  }
-
- private:
-  FaultyFileSystem& fs_;
-  std::unique_ptr<RandomFile> inner_;
-  std::string path_;
-  bool closed_ = false;
 };
 
 }  // namespace
