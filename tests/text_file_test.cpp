@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -76,6 +78,71 @@ TEST(LineReader, ALineLongerThanTheBufferComesWhole) {
   EXPECT_EQ(ReadLines("first\r\n" + longLine + "\r\nnext\r\n", 4096),
             (Lines{"first", longLine, "next"}));
   EXPECT_EQ(ReadLines(longLine, 1 << 20), Lines{longLine});
+}
+
+// Passing over lines to the next one that begins with a prefix must find
+// exactly the line that reading line by line, trimming the leading blanks
+// and comparing the upper-cased start would find, wherever the buffer's
+// refills fall.
+Lines SkipAndReadEach(const std::string& bytes, size_t chunk) {
+  LineReader reader(std::make_unique<ChunkedStream>(bytes, chunk));
+  Lines found;
+  std::string line;
+  while (reader.SkipToLineBeginning("CALLER #")) {
+    EXPECT_TRUE(reader.ReadLine(line));
+    found.push_back(line);
+  }
+  EXPECT_TRUE(reader.AtEnd());
+  return found;
+}
+
+Lines SkipAndReadEachLineByLine(const std::string& bytes) {
+  Lines found;
+  for (const std::string& line : ReadLines(bytes, 1 << 20)) {
+    size_t b = line.find_first_not_of(' ');
+    std::string upper = b == std::string::npos ? "" : line.substr(b, 8);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper == "CALLER #") found.push_back(line);
+  }
+  return found;
+}
+
+TEST(LineReader, SkipsToTheNextLineBeginningWithAPrefix) {
+  const Lines cases = {
+      "CALLER # 1\r\nx\r\nCALLER # 2\r\n",
+      "  caller #3  \r\nCaLLeR #4",                      // blanks, any case, no last line end
+      "x CALLER # 5\r\n# CALLER\r\nCALLER#6\nCALLER #\n",  // not at the start; bare prefix
+      "a\rCALLER # 7\r\n\tCALLER # 8\n#\n##CALLER # 9 #\n",  // CR and tab are not blanks
+      std::string("\0CALLER # 10\n\0\nCALLER # 11\0\n", 31),
+      "",
+      "no call here\r\n",
+  };
+  for (const std::string& bytes : cases) {
+    for (size_t chunk : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{1} << 20}) {
+      EXPECT_EQ(SkipAndReadEach(bytes, chunk), SkipAndReadEachLineByLine(bytes))
+          << "chunk " << chunk << " in: " << bytes;
+    }
+  }
+  // Lines of every mix of the parts that matter, against line by line.
+  const char* parts[] = {"CALLER #", "caller #", " ", "#", "\r", "\n", "x", "CALLER ", "\r\n"};
+  uint32_t seed = 12345;
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes;
+    int n = static_cast<int>(seed % 12);
+    for (int i = 0; i < n; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      bytes += parts[(seed >> 16) % 9];
+    }
+    seed = seed * 1103515245u + 12345u;
+    size_t chunk = 1 + (seed >> 16) % 5;
+    ASSERT_EQ(SkipAndReadEach(bytes, chunk), SkipAndReadEachLineByLine(bytes)) << bytes;
+  }
+}
+
+TEST(LineReader, PassingOverALongLineDoesNotLoseTheNextCall) {
+  std::string longLine(200000, '#');
+  EXPECT_EQ(SkipAndReadEach("x\r\n" + longLine + "\r\n CALLER # 12\r\n", 4096),
+            Lines{" CALLER # 12"});
 }
 
 TEST(TextFiles, AppendTouchReadAndJoin) {

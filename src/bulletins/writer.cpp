@@ -34,6 +34,13 @@ void WriteBulletinLine(Run& run) {
   if (w.ColorPass == 1) w.BulletinLine += Ansi(run).AnsiReset;
   w.content += w.BulletinLine;
   w.content += "\r\n";
+  // The lines go to the file in pieces of about this size, so that a
+  // bulletin of thousands of callers needs no more memory than a short one.
+  constexpr size_t kPiece = 1 << 16;
+  if (w.content.size() >= kPiece) {
+    w.file->Write(w.content);
+    w.content.clear();
+  }
 }
 
 void AnnouncePass(Run& run) {
@@ -164,12 +171,19 @@ void WriteBulletinPair(Run& run, const PassFrame& frame, const std::function<voi
     if (frame.noneTest && Instr(name, "NONE") > 0) return;
     if (frame.announce) AnnouncePass(run);
     if (frame.proceed && !frame.proceed()) return;
-    w.fileName = name;
     w.content.clear();
-    w.fileOpen = true;
-    lines();
-    w.fileOpen = false;
-    ReplaceFileWhole(run.fs, name, w.content);
+    w.file = std::make_unique<WholeFileWriter>(run.fs, name);
+    try {
+      lines();
+      w.file->Write(w.content);
+      w.file->Commit();
+    } catch (...) {
+      // A stopped run leaves the bulletin as it was, and no new file.
+      w.file.reset();
+      w.content.clear();
+      throw;
+    }
+    w.file.reset();
     w.content.clear();
     if (w.ColorPass == 1) return;
     w.ColorPass = 1;

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "config/settings.h"
+#include "platform/text_file.h"
 
 namespace kalo {
 
@@ -27,11 +29,10 @@ struct BulletinWriter {
   int ColorMemory[3] = {0, 0, 0};
   AnsiSequences ansi;
   bool ansiBuilt = false;
-  // The file of the pass under way: its name and the bytes written so far.
-  // The file is put in place whole when the pass ends.
-  std::string fileName;
+  // The file of the pass under way, put in place whole when the pass ends,
+  // and the lines not yet handed to it.
+  std::unique_ptr<WholeFileWriter> file;
   std::string content;
-  bool fileOpen = false;
 };
 
 // Builds the table of ANSI sequences (once per run).

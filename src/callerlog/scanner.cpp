@@ -166,30 +166,38 @@ Scanner::CallOutcome Scanner::BeginCall() {
   int c = Instr(line, "called");
   if (c == 0) return CallOutcome::Skipped;
 
-  scan_.CurrentUserName.assign(LeftView(line, c - 1));
-  int a = Instr(line, " at ");
-  scan_.LogonTime[0].assign(MidView(line, a + 4, 2));
-  scan_.LogonTime[1].assign(MidView(line, a + 7, 2));
-  scan_.LogonTime[2].assign(MidView(line, a + 10, 2));
-  const std::string_view hhmm = MidView(line, a + 4, 5);
-  int o = Instr(line, " on ");
-  scan_.CallDateText.assign(MidView(line, o + 4, 8));
-  const std::string_view mdy = scan_.CallDateText;
+  // The rest of the logon line is read only for a call that is counted, or
+  // for the first call of the period, which dates it: a run passes over
+  // every call counted before without looking further into it.
+  std::string_view hhmm;
   ShortText yymmdd;
-  yymmdd += MidView(mdy, 7, 2);
-  yymmdd += LeftView(mdy, 2);
-  yymmdd += MidView(mdy, 4, 2);
-  const std::string_view dateText = yymmdd;
-  float date = TextToNumber(dateText);
-  ShortText hhmmDigits;
-  hhmmDigits += scan_.LogonTime[0];
-  hhmmDigits += scan_.LogonTime[1];
-  float time = TextToNumber(hhmmDigits);
-  float month = TextToNumber(MidView(dateText, 3, 2));
+  bool logonRead = false;
+  auto readLogon = [&] {
+    logonRead = true;
+    scan_.CurrentUserName.assign(LeftView(line, c - 1));
+    int a = Instr(line, " at ");
+    scan_.LogonTime[0].assign(MidView(line, a + 4, 2));
+    scan_.LogonTime[1].assign(MidView(line, a + 7, 2));
+    scan_.LogonTime[2].assign(MidView(line, a + 10, 2));
+    hhmm = MidView(line, a + 4, 5);
+    int o = Instr(line, " on ");
+    scan_.CallDateText.assign(MidView(line, o + 4, 8));
+    const std::string_view mdy = scan_.CallDateText;
+    yymmdd += MidView(mdy, 7, 2);
+    yymmdd += LeftView(mdy, 2);
+    yymmdd += MidView(mdy, 4, 2);
+  };
+  auto logonTime = [&] {
+    ShortText hhmmDigits;
+    hhmmDigits += scan_.LogonTime[0];
+    hhmmDigits += scan_.LogonTime[1];
+    return TextToNumber(hhmmDigits);
+  };
 
   if (st.PeriodStartDate == 0) {
-    st.PeriodStartDate = date;
-    st.PeriodStartTime = time;
+    readLogon();
+    st.PeriodStartDate = TextToNumber(yymmdd);
+    st.PeriodStartTime = logonTime();
   }
 
   // Resume test: before this run counts its first call, only calls above
@@ -203,6 +211,11 @@ Scanner::CallOutcome Scanner::BeginCall() {
   } else {
     st.HighestCallerNumber = scan_.CallNumber;
   }
+
+  if (!logonRead) readLogon();
+  const std::string_view dateText = yymmdd;
+  float date = TextToNumber(dateText);
+  float month = TextToNumber(MidView(dateText, 3, 2));
 
   SetTextField(scan_.current.userName, scan_.CurrentUserName);
   scan_.current.calls = AddInt16(scan_.current.calls, 1);
@@ -308,18 +321,13 @@ void Scanner::CountSpeed(std::string& header) {
 }
 
 bool Scanner::SkipToNextCall() {
-  for (;;) {
-    if (scan_.log.AtEnd()) return false;
-    ReadLogLine();
-    if (UpperPrefixIs(scan_.LogLine, "CALLER #")) {
-      scan_.LineColor += 1;
-      if (scan_.LineColor > 15) scan_.LineColor = 1;
-      Console& con = run_.console;
-      con.WriteAt(con.CursorRow(), con.CursorColumn(), NumberText(scan_.CallNumber),
-                  scan_.LineColor);
-      return true;
-    }
-  }
+  if (!scan_.log.SkipToLineBeginning("CALLER #")) return false;
+  ReadLogLine();
+  scan_.LineColor += 1;
+  if (scan_.LineColor > 15) scan_.LineColor = 1;
+  Console& con = run_.console;
+  con.WriteAt(con.CursorRow(), con.CursorColumn(), NumberText(scan_.CallNumber), scan_.LineColor);
+  return true;
 }
 
 void Scanner::FlushUserRecord() {

@@ -107,9 +107,7 @@ void UserTotals::Merge(const UserRecord& call) {
 
 void UserTotals::Save() {
   if (!merged_) return;
-  std::string bytes;
-  bytes.reserve(records_.size() * kUserRecordSize + partialTail_.size());
-  for (const UserRecord& r : records_) bytes += EncodeUserRecord(r);
+  std::string bytes = EncodeUserRecords(records_, records_.size());
   // An appended record is written over a broken last record; without an
   // append the broken bytes stay where they were.
   if (records_.size() == recordsInFile_) bytes += partialTail_;

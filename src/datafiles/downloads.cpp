@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "datafiles/rank_sort.h"
 #include "driver/run.h"
@@ -71,7 +72,7 @@ void SaveMonthDownloads(Run& run) {
     if (before > written) {
       ReplaceFileWhole(run.fs, kMonthLog, records);
     } else {
-      OverwriteRecordsWhole(run.fs, kMonthLog, records, kDownloadEntrySize);
+      OverwriteRecordsWhole(run.fs, kMonthLog, std::move(records), kDownloadEntrySize);
     }
   }
 

@@ -8,6 +8,11 @@ namespace kalo {
 
 std::string EncodeUserRecord(const UserRecord& r) {
   std::string b(kUserRecordSize, '\0');
+  EncodeUserRecord(r, b.data());
+  return b;
+}
+
+void EncodeUserRecord(const UserRecord& r, char* b) {
   std::memcpy(&b[0], r.userName, 30);
   EncodeInt16(&b[30], r.calls);
   EncodeFloat(&b[32], r.minutesOnline);
@@ -18,7 +23,6 @@ std::string EncodeUserRecord(const UserRecord& r) {
   EncodeInt16(&b[44], r.mainBulletinsRead);
   EncodeInt16(&b[46], r.doorsEntered);
   EncodeInt16(&b[48], r.extensionsUsed);
-  return b;
 }
 
 UserRecord DecodeUserRecord(const char* b) {

@@ -21,6 +21,15 @@ struct UserRecord {
 };
 constexpr size_t kUserRecordSize = 50;
 std::string EncodeUserRecord(const UserRecord& r);
+// Writes the record's 50 bytes at `out`.
+void EncodeUserRecord(const UserRecord& r, char* out);
+// The records' bytes, one after the other.
+template <typename Records>
+std::string EncodeUserRecords(const Records& records, size_t count) {
+  std::string bytes(count * kUserRecordSize, '\0');
+  for (size_t i = 0; i < count; ++i) EncodeUserRecord(records[i], bytes.data() + i * kUserRecordSize);
+  return bytes;
+}
 UserRecord DecodeUserRecord(const char* bytes);
 
 // 32 bytes in memory: userName 30, count int16.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "datafiles/rank_sort.h"
 #include "driver/run.h"
@@ -89,9 +90,8 @@ void SaveUserTable(Run& run) {
     count = std::min<uint64_t>(file.Count(), static_cast<uint64_t>(u.userCount));
     file.Close();
   }
-  std::string records;
-  for (uint64_t n = 1; n <= count; ++n) records += EncodeUserRecord(u.table[static_cast<size_t>(n)]);
-  OverwriteRecordsWhole(run.fs, kUserFile, records, kUserRecordSize);
+  std::string records = EncodeUserRecords(u.table.data() + 1, static_cast<size_t>(count));
+  OverwriteRecordsWhole(run.fs, kUserFile, std::move(records), kUserRecordSize);
 }
 
 void FillTopUploaders(Run& run) {

@@ -51,9 +51,9 @@ void RecordFile::Close() {
   }
 }
 
-uint64_t OverwriteRecordsWhole(FileSystem& fs, const std::string& path, std::string_view records,
+uint64_t OverwriteRecordsWhole(FileSystem& fs, const std::string& path, std::string records,
                                size_t recordSize) {
-  std::string bytes(records);
+  std::string& bytes = records;
   {
     auto file = fs.OpenRandom(path);
     uint64_t size = file->Size();

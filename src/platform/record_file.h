@@ -41,7 +41,7 @@ class RecordFile {
 // ... in place does; but the file is replaced whole, so that a failure or
 // a crash half way leaves the old file as it was. Returns the new length
 // in whole records.
-uint64_t OverwriteRecordsWhole(FileSystem& fs, const std::string& path, std::string_view records,
+uint64_t OverwriteRecordsWhole(FileSystem& fs, const std::string& path, std::string records,
                                size_t recordSize);
 
 }  // namespace kalo

@@ -21,6 +21,13 @@ class LineReader {
   bool AtEnd();
   // The next line without its line end; false (line unchanged) at the end.
   bool ReadLine(std::string& line);
+  // Passes over whole lines until one that, after any leading blanks,
+  // begins with `upperPrefix` (letters compared without regard to case),
+  // and leaves that line to be read next. False at the end of the file,
+  // with every line passed over. The prefix's last character must not be a
+  // letter: the search runs from one occurrence of it to the next, so most
+  // lines are passed over without being looked at one by one.
+  bool SkipToLineBeginning(std::string_view upperPrefix);
 
  private:
   bool Fill();
@@ -40,6 +47,28 @@ void TouchFile(FileSystem& fs, const std::string& path);
 
 // All lines of a text file (which must exist).
 std::vector<std::string> ReadAllLines(FileSystem& fs, const std::string& path);
+
+// Writes a file whole, in as many pieces as its maker likes: the bytes go
+// to a new file in the same folder, which Commit puts in the file's place.
+// Until then the file keeps what it held; a writer dropped without Commit
+// (a run that stops half way) removes the new file.
+class WholeFileWriter {
+ public:
+  WholeFileWriter(FileSystem& fs, std::string path);
+  ~WholeFileWriter();
+  WholeFileWriter(const WholeFileWriter&) = delete;
+  WholeFileWriter& operator=(const WholeFileWriter&) = delete;
+  void Write(std::string_view bytes);
+  void Commit();
+
+ private:
+  // Removes the new file and stops the run naming the file the sysop knows.
+  [[noreturn]] void Fail(const RunError& e);
+  FileSystem& fs_;
+  std::string path_;
+  std::string temp_;
+  std::unique_ptr<WriteStream> out_;
+};
 
 // Replaces the whole file with `bytes` in one step: the bytes go to a new
 // file in the same folder, which is then put in the file's place, so that
