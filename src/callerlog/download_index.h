@@ -5,10 +5,11 @@
 // first asked, and kept up to date as the scan adds names.
 #pragma once
 
-#include <string>
+#include <cstdint>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
+#include "config/settings.h"
 #include "datafiles/download_entry.h"
 
 namespace kalo {
@@ -22,10 +23,24 @@ class DownloadIndex {
   void Added(const DownloadTables& tables, int slot);
 
  private:
+  static constexpr size_t kNameSize = sizeof(DownloadEntry::fileName);
+  // One beginning of a name: its bytes (the rest zero), its length and the
+  // first slot that has it; slot 0 marks a free entry. Open addressing in
+  // one block, so that a look-up costs one visit to memory.
+  static_assert(kTableCapacity < 65536, "a slot must fit in an entry");
+  struct Entry {
+    char name[kNameSize];
+    uint16_t length;
+    uint16_t slot;
+  };
   void AddPrefixes(const DownloadEntry& e, int slot);
+  // Keeps the first slot given for a beginning.
+  void Insert(std::string_view prefix, int slot);
+  void Grow();
   void Rebuild(const DownloadTables& tables);
 
-  std::unordered_map<std::string, int> first_;
+  std::vector<Entry> entries_;  // a power of two, at most half in use
+  size_t used_ = 0;
   int indexedCount_ = -1;
   const DownloadEntry* indexedTable_ = nullptr;
 };

@@ -31,10 +31,10 @@ uint64_t HashName(const char* name) {
 
 UserTotals::UserTotals(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
 
-size_t UserTotals::Find(const char* name) const {
+size_t UserTotals::Find(const char* name, uint64_t hash) const {
   if (index_.empty()) return records_.size();
   size_t mask = index_.size() - 1;
-  for (size_t i = HashName(name) & mask;; i = (i + 1) & mask) {
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
     uint32_t entry = index_[i];
     if (entry == 0) return records_.size();
     if (std::memcmp(records_[entry - 1].userName, name, kNameSize) == 0) return entry - 1;
@@ -77,7 +77,7 @@ void UserTotals::Load() {
   for (size_t i = 0; i < recordsInFile_; ++i) {
     UserRecord r = DecodeUserRecord(bytes.data() + i * kUserRecordSize);
     // Only the first record of a name is ever found by the search by name.
-    bool first = Find(r.userName) == records_.size();
+    bool first = Find(r.userName, HashName(r.userName)) == records_.size();
     records_.push_back(r);
     if (first) AddToIndex(i);
   }
@@ -87,7 +87,42 @@ void UserTotals::Load() {
 void UserTotals::Merge(const UserRecord& call) {
   if (!loaded_) Load();
   merged_ = true;
-  size_t found = Find(call.userName);
+  if (queued_ == kQueueDepth) {
+    Apply(queue_[queueFront_]);
+    queueFront_ = (queueFront_ + 1) % kQueueDepth;
+    --queued_;
+  }
+  Pending& p = queue_[(queueFront_ + queued_) % kQueueDepth];
+  p.call = call;
+  p.hash = HashName(call.userName);
+  ++queued_;
+  if (index_.empty()) return;
+  const size_t mask = index_.size() - 1;
+  __builtin_prefetch(&index_[p.hash & mask]);
+  // Half way along: the record in the index slot fetched when the merge
+  // joined (usually the one it will find).
+  if (queued_ > kQueueDepth / 2) {
+    const Pending& half = queue_[(queueFront_ + queued_ - 1 - kQueueDepth / 2) % kQueueDepth];
+    uint32_t entry = index_[half.hash & mask];
+    if (entry != 0 && entry <= records_.size()) {
+      const char* r = reinterpret_cast<const char*>(&records_[entry - 1]);
+      __builtin_prefetch(r);
+      __builtin_prefetch(r + sizeof(UserRecord) - 1);
+    }
+  }
+}
+
+void UserTotals::Drain() {
+  while (queued_ > 0) {
+    Apply(queue_[queueFront_]);
+    queueFront_ = (queueFront_ + 1) % kQueueDepth;
+    --queued_;
+  }
+}
+
+void UserTotals::Apply(const Pending& p) {
+  const UserRecord& call = p.call;
+  size_t found = Find(call.userName, p.hash);
   if (found == records_.size()) {
     records_.push_back(call);
     AddToIndex(found);
@@ -107,6 +142,7 @@ void UserTotals::Merge(const UserRecord& call) {
 
 void UserTotals::Save() {
   if (!merged_) return;
+  Drain();
   std::string bytes = EncodeUserRecords(records_, records_.size());
   // An appended record is written over a broken last record; without an
   // append the broken bytes stay where they were.

@@ -29,14 +29,25 @@ class UserTotals {
   // (not even created) otherwise.
   void Save();
 
-  // The records as they stand, in file order.
-  const std::vector<UserRecord>& Records() const { return records_; }
-
  private:
+  // A merge waits in a short queue, in order: its index slot is fetched
+  // into the cache when it joins, its record half way along, so that the
+  // merge, carried out when it leaves, finds both at hand instead of
+  // waiting on memory (the callers log streaming through the cache leaves
+  // little else there). The queue is carried out in order before the file
+  // is written, so the outcome is that of merging call by call.
+  static constexpr size_t kQueueDepth = 4;
+  struct Pending {
+    UserRecord call;
+    uint64_t hash;
+  };
+
   void Load();
-  // The slot in records_ of the first record named `name` (30 bytes), or
-  // records_.size() when there is none.
-  size_t Find(const char* name) const;
+  void Apply(const Pending& p);
+  void Drain();
+  // The slot in records_ of the first record named `name` (30 bytes), whose
+  // hash is `hash`, or records_.size() when there is none.
+  size_t Find(const char* name, uint64_t hash) const;
   void AddToIndex(size_t slot);
   void GrowIndex();
 
@@ -51,6 +62,9 @@ class UserTotals {
   // records_ plus 1, 0 when free; the size is a power of two kept at least
   // twice the number of records.
   std::vector<uint32_t> index_;
+  Pending queue_[kQueueDepth];
+  size_t queueFront_ = 0;
+  size_t queued_ = 0;
 };
 
 }  // namespace kalo
