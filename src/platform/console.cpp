@@ -2,16 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/number_text.h"
 
 namespace kalo {
 
 namespace {
-// What a read off the screen gives, and where a write off the screen goes.
-const Cell kBlankCell;
-Cell offScreen;
-
 struct FrameChars {
   uint8_t tl, tr, bl, br, h, v;
 };
@@ -20,18 +17,38 @@ FrameChars FrameOf(int style) {
   if (style == 3) return {213, 184, 212, 190, 205, 179};
   return {201, 187, 200, 188, 205, 186};
 }
+
+constexpr size_t kCells = static_cast<size_t>(Console::kRows) * Console::kColumns;
 }  // namespace
 
-Console::Console() : cells_(kRows * kColumns) {}
+Console::Console() : chars_(kCells, ' '), attrs_(kCells, 7) {}
 
-Cell& Console::CellAt(int row, int column) {
-  if (row < 1 || row > kRows || column < 1 || column > kColumns) return offScreen;
-  return cells_[static_cast<size_t>((row - 1) * kColumns + (column - 1))];
+int Console::IndexOf(int row, int column) {
+  if (row < 1 || row > kRows || column < 1 || column > kColumns) return -1;
+  return (row - 1) * kColumns + (column - 1);
 }
 
-const Cell& Console::At(int row, int column) const {
-  if (row < 1 || row > kRows || column < 1 || column > kColumns) return kBlankCell;
-  return cells_[static_cast<size_t>((row - 1) * kColumns + (column - 1))];
+Cell Console::At(int row, int column) const {
+  int i = IndexOf(row, column);
+  if (i < 0) return Cell{};
+  return Cell{chars_[static_cast<size_t>(i)], attrs_[static_cast<size_t>(i)]};
+}
+
+void Console::Set(int row, int column, Cell cell) {
+  int i = IndexOf(row, column);
+  if (i < 0) return;
+  chars_[static_cast<size_t>(i)] = cell.ch;
+  attrs_[static_cast<size_t>(i)] = cell.attr;
+}
+
+void Console::Fill(int index, const char* text, size_t n, uint8_t attr) {
+  size_t i = static_cast<size_t>(index);
+  if (text) {
+    std::memcpy(&chars_[i], text, n);
+  } else {
+    std::memset(&chars_[i], ' ', n);
+  }
+  std::memset(&attrs_[i], attr, n);
 }
 
 std::string Console::RowText(int row) const {
@@ -45,7 +62,7 @@ void Console::Changed() {
 }
 
 void Console::ClearScreen() {
-  for (Cell& c : cells_) c = Cell{' ', static_cast<uint8_t>(background_ * 16 + 7)};
+  Fill(0, nullptr, kCells, static_cast<uint8_t>(background_ * 16 + 7));
   row_ = column_ = 1;
   Changed();
 }
@@ -75,22 +92,20 @@ void Console::SetTextArea(int top, int bottom) {
 
 void Console::ClearTextArea() {
   uint8_t attr = static_cast<uint8_t>((background_ & 7) * 16 + 7);
-  // The rows of the text area are whole rows, one block of cells: the
-  // first row is blanked and copied to the others.
-  auto first = cells_.begin() + (top_ - 1) * kColumns;
-  std::fill_n(first, kColumns, Cell{' ', attr});
-  for (int r = top_ + 1; r <= bottom_; ++r) std::copy_n(first, kColumns, first + (r - top_) * kColumns);
+  // The rows of the text area are whole rows, one block of cells.
+  Fill((top_ - 1) * kColumns, nullptr, static_cast<size_t>((bottom_ - top_ + 1) * kColumns), attr);
   row_ = top_;
   column_ = 1;
   Changed();
 }
 
 void Console::ScrollTextArea() {
-  auto first = cells_.begin() + (top_ - 1) * kColumns;
-  auto last = cells_.begin() + bottom_ * kColumns;
-  std::copy(first + kColumns, last, first);
+  size_t first = static_cast<size_t>((top_ - 1) * kColumns);
+  size_t last = static_cast<size_t>(bottom_ * kColumns);
+  std::memmove(&chars_[first], &chars_[first + kColumns], last - first - kColumns);
+  std::memmove(&attrs_[first], &attrs_[first + kColumns], last - first - kColumns);
   uint8_t attr = static_cast<uint8_t>((background_ & 7) * 16 + 7);
-  std::fill(last - kColumns, last, Cell{' ', attr});
+  Fill(static_cast<int>(last) - kColumns, nullptr, kColumns, attr);
 }
 
 void Console::NewLine() {
@@ -105,7 +120,7 @@ void Console::NewLine() {
 
 void Console::PutChar(uint8_t ch) {
   if (column_ > kColumns) NewLine();
-  CellAt(row_, column_) = Cell{ch, static_cast<uint8_t>(CurrentAttribute())};
+  Set(row_, column_, Cell{ch, static_cast<uint8_t>(CurrentAttribute())});
   ++column_;
 }
 
@@ -115,10 +130,8 @@ void Console::PutText(std::string_view text) {
   while (i < text.size()) {
     if (column_ > kColumns) NewLine();
     size_t n = std::min(static_cast<size_t>(kColumns - column_ + 1), text.size() - i);
-    if (row_ >= 1 && row_ <= kRows && column_ >= 1) {
-      Cell* cell = &cells_[static_cast<size_t>((row_ - 1) * kColumns + (column_ - 1))];
-      for (size_t k = 0; k < n; ++k) cell[k] = Cell{static_cast<uint8_t>(text[i + k]), attr};
-    }
+    int at = IndexOf(row_, column_);
+    if (at >= 0) Fill(at, text.data() + i, n, attr);
     column_ += static_cast<int>(n);
     i += n;
   }
@@ -159,10 +172,8 @@ void Console::Tab(int column) {
   int end = std::min(column, kColumns + 1);
   if (column_ < end) {
     int n = end - column_;
-    if (row_ >= 1 && row_ <= kRows && column_ >= 1) {
-      Cell* cell = &cells_[static_cast<size_t>((row_ - 1) * kColumns + (column_ - 1))];
-      std::fill_n(cell, n, Cell{' ', static_cast<uint8_t>(CurrentAttribute())});
-    }
+    int at = IndexOf(row_, column_);
+    if (at >= 0) Fill(at, nullptr, static_cast<size_t>(n), static_cast<uint8_t>(CurrentAttribute()));
     if (pendingEcho_) pendingMessage_.append(static_cast<size_t>(n), ' ');
     column_ = end;
   }
@@ -181,10 +192,8 @@ void Console::WriteAt(int row, int column, std::string_view text, int attr) {
     long long end = std::min<long long>(static_cast<long long>(column) + static_cast<long long>(text.size()),
                                         kColumns + 1);
     if (first < end) {
-      Cell* cell = &cells_[static_cast<size_t>((row - 1) * kColumns + (first - 1))];
-      const char* from = text.data() + (first - column);
-      uint8_t a = static_cast<uint8_t>(attr);
-      for (long long k = 0; k < end - first; ++k) cell[k] = Cell{static_cast<uint8_t>(from[k]), a};
+      Fill(IndexOf(row, static_cast<int>(first)), text.data() + (first - column),
+           static_cast<size_t>(end - first), static_cast<uint8_t>(attr));
     }
   }
   Changed();
@@ -209,28 +218,28 @@ void Console::OpenWindow(int top, int left, int height, int width, int attr, int
 
   uint8_t a = static_cast<uint8_t>(attr);
   for (int r = top; r <= bottom; ++r)
-    for (int c = left; c <= right; ++c) CellAt(r, c) = Cell{' ', a};
+    for (int c = left; c <= right; ++c) Set(r, c, Cell{' ', a});
   FrameChars f = FrameOf(frame);
   for (int c = left + 1; c < right; ++c) {
-    CellAt(top, c) = Cell{f.h, a};
-    CellAt(bottom, c) = Cell{f.h, a};
+    Set(top, c, Cell{f.h, a});
+    Set(bottom, c, Cell{f.h, a});
   }
   for (int r = top + 1; r < bottom; ++r) {
-    CellAt(r, left) = Cell{f.v, a};
-    CellAt(r, right) = Cell{f.v, a};
+    Set(r, left, Cell{f.v, a});
+    Set(r, right, Cell{f.v, a});
   }
-  CellAt(top, left) = Cell{f.tl, a};
-  CellAt(top, right) = Cell{f.tr, a};
-  CellAt(bottom, left) = Cell{f.bl, a};
-  CellAt(bottom, right) = Cell{f.br, a};
+  Set(top, left, Cell{f.tl, a});
+  Set(top, right, Cell{f.tr, a});
+  Set(bottom, left, Cell{f.bl, a});
+  Set(bottom, right, Cell{f.br, a});
 
   Cell shade{' ', 7};
   if (shadow == 1) {
-    for (int r = top + 1; r <= bottom + 1; ++r) CellAt(r, left - 1) = shade;
-    for (int c = left - 1; c <= right - 1; ++c) CellAt(bottom + 1, c) = shade;
+    for (int r = top + 1; r <= bottom + 1; ++r) Set(r, left - 1, shade);
+    for (int c = left - 1; c <= right - 1; ++c) Set(bottom + 1, c, shade);
   } else if (shadow == 2) {
-    for (int r = top + 1; r <= bottom + 1; ++r) CellAt(r, right + 1) = shade;
-    for (int c = left + 1; c <= right + 1; ++c) CellAt(bottom + 1, c) = shade;
+    for (int r = top + 1; r <= bottom + 1; ++r) Set(r, right + 1, shade);
+    for (int c = left + 1; c <= right + 1; ++c) Set(bottom + 1, c, shade);
   }
   Changed();
 }
@@ -241,7 +250,7 @@ void Console::CloseWindow(int /*speed*/) {
   windows_.pop_back();
   size_t i = 0;
   for (int r = w.top; r <= w.bottom; ++r)
-    for (int c = w.left; c <= w.right; ++c) CellAt(r, c) = w.cells[i++];
+    for (int c = w.left; c <= w.right; ++c) Set(r, c, w.cells[i++]);
   Changed();
 }
 

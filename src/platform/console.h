@@ -39,8 +39,8 @@ class Console {
   Console();
   void SetListener(ConsoleListener* listener) { listener_ = listener; }
 
-  // Cell at row, column (both from 1).
-  const Cell& At(int row, int column) const;
+  // Cell at row, column (both from 1); a blank cell off the screen.
+  Cell At(int row, int column) const;
   // The text of one row (80 characters).
   std::string RowText(int row) const;
 
@@ -97,7 +97,12 @@ class Console {
     int top, left, bottom, right;
     std::vector<Cell> cells;
   };
-  Cell& CellAt(int row, int column);
+  // Index of a cell on the screen, or -1 off it.
+  static int IndexOf(int row, int column);
+  void Set(int row, int column, Cell cell);
+  // `n` cells from `index` on: the characters of `text` (or blanks when
+  // null), all in `attr`.
+  void Fill(int index, const char* text, size_t n, uint8_t attr);
   void PutChar(uint8_t ch);
   // PutChar for each character of `text`, a row's part at a time.
   void PutText(std::string_view text);
@@ -105,7 +110,10 @@ class Console {
   void ScrollTextArea();
   void Changed();
 
-  std::vector<Cell> cells_;
+  // The characters and the attributes in two planes, row after row, so
+  // that a run of text is one copy and its colour one fill.
+  std::vector<uint8_t> chars_;
+  std::vector<uint8_t> attrs_;
   std::vector<SavedWindow> windows_;
   ConsoleListener* listener_ = nullptr;
   int row_ = 1, column_ = 1;
