@@ -1,12 +1,30 @@
 #include "platform/basic_text.h"
 
+#include <cstring>
+
 namespace kalo {
 
 int Instr(std::string_view text, std::string_view needle, int start) {
   if (start < 1) start = 1;
-  if (static_cast<size_t>(start - 1) > text.size()) return 0;
-  size_t pos = text.find(needle, static_cast<size_t>(start - 1));
-  return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
+  const size_t from = static_cast<size_t>(start - 1);
+  if (from > text.size()) return 0;
+  const size_t n = needle.size();
+  if (n == 0) return start;
+  if (text.size() - from < n) return 0;
+  // From one occurrence of the needle's first character to the next; the
+  // rest (a few characters) compared in place.
+  const char* const begin = text.data();
+  const char* const lastStart = begin + (text.size() - n);
+  const char first = needle[0];
+  const char* rest = needle.data() + 1;
+  for (const char* p = begin + from;; ++p) {
+    p = static_cast<const char*>(std::memchr(p, first, static_cast<size_t>(lastStart - p) + 1));
+    if (!p) return 0;
+    size_t k = 0;
+    while (k + 1 < n && p[1 + k] == rest[k]) ++k;
+    if (k + 1 == n) return static_cast<int>(p - begin) + 1;
+    if (p == lastStart) return 0;
+  }
 }
 
 std::string_view MidView(std::string_view text, int start, int length) {

@@ -58,7 +58,7 @@ std::string Console::RowText(int row) const {
 }
 
 void Console::Changed() {
-  if (listener_) listener_->ScreenChanged(*this);
+  if (watcher_) watcher_->ScreenChanged(*this);
 }
 
 void Console::ClearScreen() {

@@ -22,8 +22,11 @@ class Console;
 class ConsoleListener {
  public:
   virtual ~ConsoleListener() = default;
-  // Some cells changed.
+  // Some cells changed; heard only by a listener that watches the screen.
   virtual void ScreenChanged(const Console&) {}
+  // True for a listener that shows the cells (ScreenChanged is then called
+  // after every change); a listener of messages alone costs a scan nothing.
+  virtual bool WatchesScreen() const { return false; }
   // A message line: a text shown with ShowCentered, or a completed line of
   // ordinary output that was printed with echo on. Not the progress dots.
   virtual void Message(std::string_view) {}
@@ -37,7 +40,10 @@ class Console {
   static constexpr int kColumns = 80;
 
   Console();
-  void SetListener(ConsoleListener* listener) { listener_ = listener; }
+  void SetListener(ConsoleListener* listener) {
+    listener_ = listener;
+    watcher_ = listener && listener->WatchesScreen() ? listener : nullptr;
+  }
 
   // Cell at row, column (both from 1); a blank cell off the screen.
   Cell At(int row, int column) const;
@@ -116,6 +122,7 @@ class Console {
   std::vector<uint8_t> attrs_;
   std::vector<SavedWindow> windows_;
   ConsoleListener* listener_ = nullptr;
+  ConsoleListener* watcher_ = nullptr;  // listener_ when it watches the screen
   int row_ = 1, column_ = 1;
   int top_ = 1, bottom_ = kRows;
   int foreground_ = 7, background_ = 0;

@@ -41,6 +41,14 @@ std::string TerminalFrontEnd::AttributeSequence(uint8_t attr) {
 }
 
 void TerminalFrontEnd::ScreenChanged(const Console& console) {
+  // A scan changes the screen several times per log line, and reading the
+  // clock each time would cost more than the rest of the scan: it is read
+  // at every 16th change (a few log lines), so a change waits at most that
+  // many changes, or the final draw, to be shown.
+  constexpr unsigned kChangesPerClockRead = 16;
+  // Without an interval every change is drawn.
+  if (drawn_ && interval_ > Clock::duration::zero() && ++changesUnread_ < kChangesPerClockRead) return;
+  changesUnread_ = 0;
   Clock::time_point now = Clock::now();
   if (drawn_ && now - lastDraw_ < interval_) return;
   lastDraw_ = now;

@@ -24,6 +24,7 @@ class TerminalFrontEnd : public ConsoleListener {
                    Clock::duration interval = std::chrono::milliseconds(50));
 
   void ScreenChanged(const Console& console) override;
+  bool WatchesScreen() const override { return true; }
   // Draws the last screen, then leaves the terminal as it was found but
   // for the screen: colours reset, cursor shown, below the screen.
   void Finish(const Console& console);
@@ -40,6 +41,7 @@ class TerminalFrontEnd : public ConsoleListener {
   std::function<void(std::string_view)> write_;
   Clock::duration interval_;
   Clock::time_point lastDraw_{};
+  unsigned changesUnread_ = 0;  // changes since the clock was last read
   bool drawn_ = false;
   std::vector<Cell> shown_;
 };
