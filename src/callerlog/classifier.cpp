@@ -90,12 +90,12 @@ void CountBulletin(Run& run, const std::string& line, bool door) {
 }
 
 void CountDownload(Run& run, ScanState& scan, const std::string& line) {
-  std::string w = TrimLeft(Mid(line, 11));
+  std::string_view w = TrimLeftView(MidView(line, 11));
   int b = Instr(w, " ");
   if (b == 0) return;
-  std::string path = TrimBlanks(Left(w, b - 1));
+  std::string_view path = TrimBlanksView(LeftView(w, b - 1));
   size_t slash = path.rfind('\\');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
 
   // The first tabled name that begins with the downloaded name counts it.
   DownloadTables& d = run.downloads;
@@ -137,7 +137,7 @@ void CountDoor(Run& run, const std::string& line) {
       Bump(e.timesEntered);
       return;
     }
-    if (TrimBlanks(std::string_view(e.doorName, sizeof e.doorName)) == name) {
+    if (TrimBlanksView(std::string_view(e.doorName, sizeof e.doorName)) == name) {
       Bump(e.timesEntered);
       return;
     }

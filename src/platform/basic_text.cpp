@@ -11,19 +11,23 @@ int Instr(std::string_view text, std::string_view needle, int start) {
   const size_t n = needle.size();
   if (n == 0) return start;
   if (text.size() - from < n) return 0;
-  // From one occurrence of the needle's first character to the next; the
-  // rest (a few characters) compared in place.
+  // The search jumps from one occurrence of the needle's first non-blank
+  // character to the next (blanks are the commonest character of a log
+  // line, so " at " is looked for by its "a"), and compares the rest in place.
+  size_t anchor = 0;
+  while (anchor + 1 < n && needle[anchor] == ' ') ++anchor;
+  const char key = needle[anchor];
   const char* const begin = text.data();
-  const char* const lastStart = begin + (text.size() - n);
-  const char first = needle[0];
-  const char* rest = needle.data() + 1;
-  for (const char* p = begin + from;; ++p) {
-    p = static_cast<const char*>(std::memchr(p, first, static_cast<size_t>(lastStart - p) + 1));
+  const char* const firstKey = begin + from + anchor;          // the key of a match at `from`
+  const char* const lastKey = begin + (text.size() - n) + anchor;  // ... at the last start
+  for (const char* p = firstKey;; ++p) {
+    p = static_cast<const char*>(std::memchr(p, key, static_cast<size_t>(lastKey - p) + 1));
     if (!p) return 0;
+    const char* match = p - anchor;
     size_t k = 0;
-    while (k + 1 < n && p[1 + k] == rest[k]) ++k;
-    if (k + 1 == n) return static_cast<int>(p - begin) + 1;
-    if (p == lastStart) return 0;
+    while (k < n && match[k] == needle[k]) ++k;
+    if (k == n) return static_cast<int>(match - begin) + 1;
+    if (p == lastKey) return 0;
   }
 }
 
@@ -55,35 +59,38 @@ std::string Mid(std::string_view text, int start, int length) {
   return std::string(MidView(text, start, length));
 }
 
-std::string Mid(std::string_view text, int start) {
+std::string_view MidView(std::string_view text, int start) {
   if (start < 1) start = 1;
   size_t from = static_cast<size_t>(start - 1);
   if (from >= text.size()) return {};
-  return std::string(text.substr(from));
+  return text.substr(from);
 }
+
+std::string Mid(std::string_view text, int start) { return std::string(MidView(text, start)); }
 
 std::string Left(std::string_view text, int length) { return std::string(LeftView(text, length)); }
 
 std::string Right(std::string_view text, int length) { return std::string(RightView(text, length)); }
 
-std::string TrimLeft(std::string_view text) {
+std::string_view TrimLeftView(std::string_view text) {
   size_t b = 0;
   while (b < text.size() && text[b] == ' ') ++b;
-  return std::string(text.substr(b));
+  return text.substr(b);
 }
 
-std::string TrimRight(std::string_view text) {
+std::string_view TrimRightView(std::string_view text) {
   size_t e = text.size();
   while (e > 0 && text[e - 1] == ' ') --e;
-  return std::string(text.substr(0, e));
+  return text.substr(0, e);
 }
 
-std::string TrimBlanks(std::string_view text) {
-  size_t b = 0, e = text.size();
-  while (b < e && text[b] == ' ') ++b;
-  while (e > b && text[e - 1] == ' ') --e;
-  return std::string(text.substr(b, e - b));
-}
+std::string_view TrimBlanksView(std::string_view text) { return TrimRightView(TrimLeftView(text)); }
+
+std::string TrimLeft(std::string_view text) { return std::string(TrimLeftView(text)); }
+
+std::string TrimRight(std::string_view text) { return std::string(TrimRightView(text)); }
+
+std::string TrimBlanks(std::string_view text) { return std::string(TrimBlanksView(text)); }
 
 std::string UpperCase(std::string_view text) {
   std::string out(text);

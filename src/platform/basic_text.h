@@ -19,6 +19,7 @@ std::string Mid(std::string_view text, int start, int length);
 std::string_view MidView(std::string_view text, int start, int length);
 std::string_view LeftView(std::string_view text, int length);
 std::string_view RightView(std::string_view text, int length);
+std::string_view MidView(std::string_view text, int start);
 // Everything from position `start` to the end.
 std::string Mid(std::string_view text, int start);
 std::string Left(std::string_view text, int length);
@@ -28,6 +29,9 @@ std::string Right(std::string_view text, int length);
 std::string TrimBlanks(std::string_view text);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
+std::string_view TrimBlanksView(std::string_view text);
+std::string_view TrimLeftView(std::string_view text);
+std::string_view TrimRightView(std::string_view text);
 
 // ASCII letters upper-cased; bytes above 127 unchanged.
 std::string UpperCase(std::string_view text);
