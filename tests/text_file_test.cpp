@@ -36,8 +36,10 @@ class ChunkedStream : public ReadStream {
   size_t at_ = 0;
 };
 
-Lines ReadLines(const std::string& bytes, size_t chunk) {
-  LineReader reader(std::make_unique<ChunkedStream>(bytes, chunk));
+using ReadAhead = LineReader::ReadAhead;
+
+Lines ReadLines(const std::string& bytes, size_t chunk, ReadAhead readAhead = ReadAhead::No) {
+  LineReader reader(std::make_unique<ChunkedStream>(bytes, chunk), readAhead);
   Lines lines;
   std::string line;
   while (reader.ReadLine(line)) lines.push_back(line);
@@ -66,7 +68,9 @@ TEST(LineReader, ReadsEveryKindOfLineEnd) {
   };
   for (const Case& c : cases) {
     for (size_t chunk : {size_t{1}, size_t{2}, size_t{3}, size_t{1} << 20}) {
-      EXPECT_EQ(ReadLines(c.bytes, chunk), c.lines) << c.name << ", chunk " << chunk;
+      for (ReadAhead ahead : {ReadAhead::No, ReadAhead::Yes}) {
+        EXPECT_EQ(ReadLines(c.bytes, chunk, ahead), c.lines) << c.name << ", chunk " << chunk;
+      }
     }
   }
 }
@@ -75,17 +79,19 @@ TEST(LineReader, ALineLongerThanTheBufferComesWhole) {
   std::string longLine(200000, 'x');
   longLine[0] = 'A';
   longLine.back() = 'Z';
-  EXPECT_EQ(ReadLines("first\r\n" + longLine + "\r\nnext\r\n", 4096),
-            (Lines{"first", longLine, "next"}));
-  EXPECT_EQ(ReadLines(longLine, 1 << 20), Lines{longLine});
+  for (ReadAhead ahead : {ReadAhead::No, ReadAhead::Yes}) {
+    EXPECT_EQ(ReadLines("first\r\n" + longLine + "\r\nnext\r\n", 4096, ahead),
+              (Lines{"first", longLine, "next"}));
+    EXPECT_EQ(ReadLines(longLine, 1 << 20, ahead), Lines{longLine});
+  }
 }
 
 // Passing over lines to the next one that begins with a prefix must find
 // exactly the line that reading line by line, trimming the leading blanks
 // and comparing the upper-cased start would find, wherever the buffer's
 // refills fall.
-Lines SkipAndReadEach(const std::string& bytes, size_t chunk) {
-  LineReader reader(std::make_unique<ChunkedStream>(bytes, chunk));
+Lines SkipAndReadEach(const std::string& bytes, size_t chunk, ReadAhead readAhead = ReadAhead::No) {
+  LineReader reader(std::make_unique<ChunkedStream>(bytes, chunk), readAhead);
   Lines found;
   std::string line;
   while (reader.SkipToLineBeginning("CALLER #")) {
@@ -119,8 +125,10 @@ TEST(LineReader, SkipsToTheNextLineBeginningWithAPrefix) {
   };
   for (const std::string& bytes : cases) {
     for (size_t chunk : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{1} << 20}) {
-      EXPECT_EQ(SkipAndReadEach(bytes, chunk), SkipAndReadEachLineByLine(bytes))
-          << "chunk " << chunk << " in: " << bytes;
+      for (ReadAhead ahead : {ReadAhead::No, ReadAhead::Yes}) {
+        EXPECT_EQ(SkipAndReadEach(bytes, chunk, ahead), SkipAndReadEachLineByLine(bytes))
+            << "chunk " << chunk << " in: " << bytes;
+      }
     }
   }
   // Lines of every mix of the parts that matter, against line by line.
@@ -135,14 +143,51 @@ TEST(LineReader, SkipsToTheNextLineBeginningWithAPrefix) {
     }
     seed = seed * 1103515245u + 12345u;
     size_t chunk = 1 + (seed >> 16) % 5;
-    ASSERT_EQ(SkipAndReadEach(bytes, chunk), SkipAndReadEachLineByLine(bytes)) << bytes;
+    ASSERT_EQ(SkipAndReadEach(bytes, chunk, round % 2 ? ReadAhead::Yes : ReadAhead::No),
+              SkipAndReadEachLineByLine(bytes))
+        << bytes;
   }
 }
 
 TEST(LineReader, PassingOverALongLineDoesNotLoseTheNextCall) {
   std::string longLine(200000, '#');
-  EXPECT_EQ(SkipAndReadEach("x\r\n" + longLine + "\r\n CALLER # 12\r\n", 4096),
-            Lines{" CALLER # 12"});
+  for (ReadAhead ahead : {ReadAhead::No, ReadAhead::Yes}) {
+    EXPECT_EQ(SkipAndReadEach("x\r\n" + longLine + "\r\n CALLER # 12\r\n", 4096, ahead),
+              Lines{" CALLER # 12"});
+  }
+}
+
+// A stream that fails once its bytes are used up.
+class FailingStream : public ChunkedStream {
+ public:
+  using ChunkedStream::ChunkedStream;
+  size_t Read(char* buffer, size_t n) override {
+    size_t k = ChunkedStream::Read(buffer, n);
+    if (k == 0) throw RunError("CALLERS.LOG: cannot be read");
+    return k;
+  }
+};
+
+TEST(LineReader, AFailedReadStopsTheReaderAfterTheLinesBeforeIt) {
+  for (ReadAhead ahead : {ReadAhead::No, ReadAhead::Yes}) {
+    LineReader reader(std::make_unique<FailingStream>("one\r\ntwo\r\nthr", 4), ahead);
+    std::string line;
+    ASSERT_TRUE(reader.ReadLine(line));
+    EXPECT_EQ(line, "one");
+    ASSERT_TRUE(reader.ReadLine(line));
+    EXPECT_EQ(line, "two");
+    EXPECT_THROW(reader.ReadLine(line), RunError);
+  }
+}
+
+TEST(LineReader, AReaderLeftHalfWayStopsItsThread) {
+  std::string bytes;
+  for (int i = 0; i < 100000; ++i) bytes += "a line of the log\r\n";
+  for (int i = 0; i < 20; ++i) {
+    LineReader reader(std::make_unique<ChunkedStream>(bytes, 1 << 12), ReadAhead::Yes);
+    std::string line;
+    ASSERT_TRUE(reader.ReadLine(line));
+  }
 }
 
 TEST(TextFiles, AppendTouchReadAndJoin) {

@@ -1,112 +1,200 @@
 #include "platform/text_file.h"
 
-#include <cassert>
+#include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace kalo {
 
 namespace {
-constexpr size_t kBufferSize = 1 << 16;
-}
 
-LineReader::LineReader(std::unique_ptr<ReadStream> stream)
-    : stream_(std::move(stream)), buffer_(kBufferSize) {}
+// How much one read asks for: the lines of a block are handed over
+// together, so a thread reading ahead hands over few, large blocks.
+constexpr size_t kReadSize = 1 << 16;
+constexpr size_t kReadAheadSize = 1 << 18;
+constexpr int kReadAheadBlocks = 3;
 
-bool LineReader::Fill() {
-  if (eof_) return false;
-  if (pos_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
-    end_ -= pos_;
-    pos_ = 0;
-  }
-  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
-  size_t n = stream_->Read(buffer_.data() + end_, buffer_.size() - end_);
-  if (n == 0) {
-    eof_ = true;
-    return false;
-  }
-  end_ += n;
-  return true;
-}
-
-bool LineReader::AtEnd() {
-  while (pos_ == end_) {
-    if (!Fill()) return true;
-  }
-  return false;
-}
-
-bool LineReader::ReadLine(std::string& line) {
-  if (AtEnd()) return false;
-  size_t scanned = pos_;
+// Fills `block` with `carry` (the unfinished line of the block before) and
+// what follows it, up to and including the last LF read, and leaves in
+// `carry` what came after that LF. Reads until it has a whole line or the
+// end of the file, so that only the last block can be without a line.
+void CutBlock(ReadStream& stream, std::string& carry, LineReader::Block& block, size_t readSize) {
+  block.ends.clear();
+  block.last = false;
+  block.error = nullptr;
+  size_t size = carry.size();
+  block.Reserve(size + readSize, 0);
+  std::memcpy(block.bytes.get(), carry.data(), carry.size());
+  carry.clear();
+  size_t scanned = 0;
   for (;;) {
-    const char* start = buffer_.data() + scanned;
-    const void* lf = std::memchr(start, '\n', end_ - scanned);
-    if (lf) {
-      size_t at = static_cast<size_t>(static_cast<const char*>(lf) - buffer_.data());
-      size_t stop = at;
-      if (stop > pos_ && buffer_[stop - 1] == '\r') --stop;
-      line.assign(buffer_.data() + pos_, stop - pos_);
-      pos_ = at + 1;
-      return true;
+    block.Reserve(size + readSize, size);
+    size_t n = stream.Read(block.bytes.get() + size, readSize);
+    if (n == 0) {
+      // The end of the file: what is left is a last line without a line
+      // end of its own (every LF read so far would have ended the block).
+      block.last = true;
+      if (size > 0) block.ends.push_back(size);
+      return;
     }
-    size_t consumed = end_ - pos_;
-    if (!Fill()) {
-      line.assign(buffer_.data() + pos_, end_ - pos_);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      pos_ = end_;
-      return true;
+    size += n;
+    const char* base = block.bytes.get();
+    for (const char* p = base + scanned; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(base + size - p)))) != nullptr; ++p) {
+      block.ends.push_back(static_cast<size_t>(p - base));
     }
-    scanned = pos_ + consumed;
+    scanned = size;
+    if (!block.ends.empty()) {
+      size_t kept = block.ends.back() + 1;
+      carry.assign(block.bytes.get() + kept, size - kept);
+      return;
+    }
   }
 }
 
-namespace {
-// True when the `n` bytes at `text`, upper-cased (a-z only), are `upper`.
-bool UpperBytesAre(const char* text, const char* upper, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    char c = text[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != upper[i]) return false;
-  }
-  return true;
-}
 }  // namespace
 
-bool LineReader::SkipToLineBeginning(std::string_view upperPrefix) {
-  assert(!upperPrefix.empty());
-  const char mark = upperPrefix.back();
-  assert(!((mark >= 'a' && mark <= 'z') || (mark >= 'A' && mark <= 'Z')));
-  const size_t before = upperPrefix.size() - 1;
-  // pos_ is always the start of a line; [pos_, scanned) holds no match.
-  size_t scanned = pos_;
-  for (;;) {
-    const char* base = buffer_.data();
-    const void* hit = scanned < end_ ? std::memchr(base + scanned, mark, end_ - scanned) : nullptr;
-    if (hit) {
-      size_t at = static_cast<size_t>(static_cast<const char*>(hit) - base);
-      scanned = at + 1;
-      if (at < pos_ + before) continue;
-      size_t start = at - before;
-      if (!UpperBytesAre(base + start, upperPrefix.data(), before)) continue;
-      while (start > pos_ && base[start - 1] == ' ') --start;
-      if (start == pos_ || base[start - 1] == '\n') {
-        pos_ = start;
-        return true;
-      }
-      continue;
+void LineReader::Block::Reserve(size_t size, size_t keep) {
+  if (capacity >= size) return;
+  size_t grown = std::max(size, capacity * 2);
+  std::unique_ptr<char[]> more(new char[grown]);
+  if (keep > 0) std::memcpy(more.get(), bytes.get(), keep);
+  bytes = std::move(more);
+  capacity = grown;
+}
+
+// Cuts the blocks: in the caller's thread, or ahead of it in a thread of
+// its own that keeps up to a few blocks ready.
+class LineReader::Reader {
+ public:
+  Reader(std::unique_ptr<ReadStream> stream, ReadAhead readAhead) : stream_(std::move(stream)) {
+    if (readAhead == ReadAhead::No) return;
+    for (int i = 0; i < kReadAheadBlocks; ++i) free_.push_back(std::make_unique<Block>());
+    try {
+      thread_ = std::thread([this] { CutAhead(); });
+    } catch (const std::system_error&) {
+      free_.clear();  // no thread to be had: cut in the caller's thread
     }
-    // No match in the buffer: drop its whole lines, keep the unfinished one.
-    size_t lineStart = end_;
-    while (lineStart > pos_ && base[lineStart - 1] != '\n') --lineStart;
-    pos_ = lineStart;
-    size_t searched = end_ - pos_;
-    if (!Fill()) {
-      pos_ = end_;
+  }
+
+  ~Reader() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+
+  // The block after `used` (which is handed back for reuse).
+  std::unique_ptr<Block> Next(std::unique_ptr<Block> used) {
+    if (!thread_.joinable()) {
+      if (!used) used = std::make_unique<Block>();
+      CutBlock(*stream_, carry_, *used, kReadSize);
+      return used;
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (used) free_.push_back(std::move(used));
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return !ready_.empty(); });
+    std::unique_ptr<Block> next = std::move(ready_.front());
+    ready_.pop_front();
+    changed_.notify_all();
+    return next;
+  }
+
+ private:
+  void CutAhead() {
+    for (;;) {
+      std::unique_ptr<Block> block;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return stop_ || !free_.empty(); });
+        if (stop_) return;
+        block = std::move(free_.front());
+        free_.pop_front();
+      }
+      try {
+        CutBlock(*stream_, carry_, *block, kReadAheadSize);
+      } catch (...) {
+        block->ends.clear();
+        block->last = true;
+        block->error = std::current_exception();
+      }
+      const bool last = block->last;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ready_.push_back(std::move(block));
+      }
+      changed_.notify_all();
+      if (last) return;
+    }
+  }
+
+  std::unique_ptr<ReadStream> stream_;
+  std::string carry_;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::unique_ptr<Block>> free_;
+  std::deque<std::unique_ptr<Block>> ready_;
+  bool stop_ = false;
+};
+
+LineReader::LineReader(std::unique_ptr<ReadStream> stream, ReadAhead readAhead)
+    : reader_(std::make_unique<Reader>(std::move(stream), readAhead)) {}
+
+LineReader::~LineReader() = default;
+
+bool LineReader::Advance() {
+  while (!block_ || next_ == block_->ends.size()) {
+    if (block_ && block_->last) {
+      if (block_->error) std::rethrow_exception(block_->error);
       return false;
     }
-    scanned = pos_ + searched;
+    block_ = reader_->Next(std::move(block_));
+    next_ = 0;
   }
+  return true;
+}
+
+std::string_view LineReader::CurrentLine() const {
+  size_t start = next_ == 0 ? 0 : block_->ends[next_ - 1] + 1;
+  size_t end = block_->ends[next_];
+  if (end > start && block_->bytes[end - 1] == '\r') --end;
+  return std::string_view(block_->bytes.get() + start, end - start);
+}
+
+bool LineReader::AtEnd() { return !Advance(); }
+
+bool LineReader::ReadLine(std::string& line) {
+  if (!Advance()) return false;
+  line.assign(CurrentLine());
+  ++next_;
+  return true;
+}
+
+bool LineReader::SkipToLineBeginning(std::string_view upperPrefix) {
+  while (Advance()) {
+    std::string_view line = CurrentLine();
+    size_t b = 0;
+    while (b < line.size() && line[b] == ' ') ++b;
+    if (line.size() - b >= upperPrefix.size()) {
+      size_t k = 0;
+      for (; k < upperPrefix.size(); ++k) {
+        char c = line[b + k];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != upperPrefix[k]) break;
+      }
+      if (k == upperPrefix.size()) return true;
+    }
+    ++next_;
+  }
+  return false;
 }
 
 void AppendLine(FileSystem& fs, const std::string& path, std::string_view text) {

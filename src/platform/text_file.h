@@ -2,6 +2,7 @@
 // CR LF or LF alone; bytes above 127 (code page 437) pass through unchanged.
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,31 +12,55 @@
 
 namespace kalo {
 
-// Reads a text file line by line through a fixed buffer, so that memory
-// does not grow with the file. A line may hold any bytes but LF; one CR
-// before the LF is dropped; a last line without a line end is a line.
+// Reads a text file line by line, a block at a time, so that memory does
+// not grow with the file. A line may hold any bytes but LF; one CR before
+// the LF is dropped; a last line without a line end is a line.
+//
+// With read-ahead a second thread reads the next blocks and finds their
+// line ends while the caller works on the lines before them: used for the
+// callers log, which every run reads whole. The caller sees the same lines
+// in the same order, and a failed read where it would have happened.
 class LineReader {
  public:
-  explicit LineReader(std::unique_ptr<ReadStream> stream);
-  // True when no byte is left to read.
+  enum class ReadAhead { No, Yes };
+  explicit LineReader(std::unique_ptr<ReadStream> stream, ReadAhead readAhead = ReadAhead::No);
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // True when no line is left to read.
   bool AtEnd();
   // The next line without its line end; false (line unchanged) at the end.
   bool ReadLine(std::string& line);
   // Passes over whole lines until one that, after any leading blanks,
   // begins with `upperPrefix` (letters compared without regard to case),
   // and leaves that line to be read next. False at the end of the file,
-  // with every line passed over. The prefix's last character must not be a
-  // letter: the search runs from one occurrence of it to the next, so most
-  // lines are passed over without being looked at one by one.
+  // with every line passed over.
   bool SkipToLineBeginning(std::string_view upperPrefix);
 
+  // A piece of the file cut at line ends: whole lines, each ended by its
+  // LF (or by the end of the file for a last line without one).
+  struct Block {
+    // Room for the bytes, grown as lines need (never cleared: only what
+    // was read is ever looked at).
+    std::unique_ptr<char[]> bytes;
+    size_t capacity = 0;
+    void Reserve(size_t size, size_t keep);
+    std::vector<size_t> ends;  // where each line ends: its LF, or the end of the file
+    bool last = false;         // nothing follows
+    std::exception_ptr error;  // the read after these lines failed
+  };
+
  private:
-  bool Fill();
-  std::unique_ptr<ReadStream> stream_;
-  std::vector<char> buffer_;
-  size_t pos_ = 0;
-  size_t end_ = 0;
-  bool eof_ = false;
+  class Reader;
+  // Makes the current block hold a line not yet read; false at the end.
+  bool Advance();
+  // The line not yet read, without its line end.
+  std::string_view CurrentLine() const;
+
+  std::unique_ptr<Reader> reader_;
+  std::unique_ptr<Block> block_;
+  size_t next_ = 0;  // the line of block_ read next
 };
 
 // Appends `text` and CR LF to a text file, creating it when missing.
