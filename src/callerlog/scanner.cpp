@@ -21,16 +21,6 @@ constexpr int kShownWidth = 72;       // log lines are shown and listed cut to t
 constexpr size_t kHeaderWidth = 77;   // the header on row 9 is padded to this
 constexpr int kSpeedClasses[] = {0, 300, 1200, 2400, 4800, 9600, 2000, 4400, 6800};
 
-// Removes blanks (only the character 32) at both ends, without a new text.
-void TrimInPlace(std::string& s) {
-  size_t e = s.size();
-  while (e > 0 && s[e - 1] == ' ') --e;
-  s.resize(e);
-  size_t b = 0;
-  while (b < s.size() && s[b] == ' ') ++b;
-  if (b > 0) s.erase(0, b);
-}
-
 // True when the first characters of `text`, upper-cased, are `upper`.
 bool UpperPrefixIs(std::string_view text, std::string_view upper) {
   if (text.size() < upper.size()) return false;
@@ -72,7 +62,9 @@ class Scanner {
  private:
   enum class CallOutcome { Processed, Skipped, RolledOver };
 
-  void ReadLogLine();
+  // The next line of the log, blanks trimmed at both ends, into LogLine;
+  // false (LogLine unchanged) at the end of the log.
+  bool ReadLogLine();
   CallOutcome BeginCall();
   bool SkipToNextCall();
   void FlushUserRecord();
@@ -88,17 +80,20 @@ class Scanner {
   bool dateDigitsKnown_ = false;
   float digitsOfDate_ = 0.0f;
   float yearOfDate_ = 0.0f, monthOfDate_ = 0.0f;
+  float logonSeconds_ = 0.0f;  // LogonTime in seconds, worked out when it is read
 };
 
-void Scanner::ReadLogLine() {
-  if (scan_.log.ReadLine(scan_.LogLine)) TrimInPlace(scan_.LogLine);
+bool Scanner::ReadLogLine() {
+  std::string_view raw;
+  if (!scan_.log.ReadLineView(raw)) return false;
+  scan_.LogLine.assign(TrimBlanksView(raw));
+  return true;
 }
 
 void Scanner::Scan() {
   std::string& line = scan_.LogLine;
   bool rolledOver = false;
-  while (!rolledOver && !scan_.log.AtEnd()) {
-    ReadLogLine();
+  while (!rolledOver && ReadLogLine()) {
     if (line.empty()) continue;
 
     scan_.LineColor = 0;
@@ -179,6 +174,7 @@ Scanner::CallOutcome Scanner::BeginCall() {
     scan_.LogonTime[0].assign(MidView(line, a + 4, 2));
     scan_.LogonTime[1].assign(MidView(line, a + 7, 2));
     scan_.LogonTime[2].assign(MidView(line, a + 10, 2));
+    logonSeconds_ = Seconds(scan_.LogonTime[0], scan_.LogonTime[1], scan_.LogonTime[2]);
     hhmm = MidView(line, a + 4, 5);
     int o = Instr(line, " on ");
     scan_.CallDateText.assign(MidView(line, o + 4, 8));
@@ -350,7 +346,7 @@ void Scanner::ApplyLogoff() {
   while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
   if (t.size() < 8) return;
   float logoff = Seconds(MidView(t, 1, 2), MidView(t, 4, 2), MidView(t, 7, 2));
-  float logon = Seconds(scan_.LogonTime[0], scan_.LogonTime[1], scan_.LogonTime[2]);
+  float logon = logonSeconds_;
   if (logoff < logon) logoff += 86400.0f;  // the call ran past midnight
   float d = logoff - logon;
   if (d < 0) d = -d;

@@ -162,19 +162,12 @@ bool LineReader::Advance() {
   return true;
 }
 
-std::string_view LineReader::CurrentLine() const {
-  size_t start = next_ == 0 ? 0 : block_->ends[next_ - 1] + 1;
-  size_t end = block_->ends[next_];
-  if (end > start && block_->bytes[end - 1] == '\r') --end;
-  return std::string_view(block_->bytes.get() + start, end - start);
-}
-
 bool LineReader::AtEnd() { return !Advance(); }
 
 bool LineReader::ReadLine(std::string& line) {
-  if (!Advance()) return false;
-  line.assign(CurrentLine());
-  ++next_;
+  std::string_view view;
+  if (!ReadLineView(view)) return false;
+  line.assign(view);
   return true;
 }
 

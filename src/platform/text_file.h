@@ -32,6 +32,14 @@ class LineReader {
   bool AtEnd();
   // The next line without its line end; false (line unchanged) at the end.
   bool ReadLine(std::string& line);
+  // The same as a view on the reader's block, which holds until the next
+  // call of the reader.
+  bool ReadLineView(std::string_view& line) {
+    if (!(block_ && next_ < block_->ends.size()) && !Advance()) return false;
+    line = CurrentLine();
+    ++next_;
+    return true;
+  }
   // Passes over whole lines until one that, after any leading blanks,
   // begins with `upperPrefix` (letters compared without regard to case),
   // and leaves that line to be read next. False at the end of the file,
@@ -56,7 +64,12 @@ class LineReader {
   // Makes the current block hold a line not yet read; false at the end.
   bool Advance();
   // The line not yet read, without its line end.
-  std::string_view CurrentLine() const;
+  std::string_view CurrentLine() const {
+    size_t start = next_ == 0 ? 0 : block_->ends[next_ - 1] + 1;
+    size_t end = block_->ends[next_];
+    if (end > start && block_->bytes[end - 1] == '\r') --end;
+    return std::string_view(block_->bytes.get() + start, end - start);
+  }
 
   std::unique_ptr<Reader> reader_;
   std::unique_ptr<Block> block_;
