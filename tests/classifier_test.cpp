@@ -148,7 +148,9 @@ TEST(Classifier, UploadTakesTheNextRawLineAsItsDescription) {
   EXPECT_EQ(rig.scan->LogLine, "   A game of falling blocks  ");
   EXPECT_EQ(rig.Counter(15), 1);
   EXPECT_EQ(rig.scan->current.filesUploaded, 1);
-  // The upload line itself is shown at once, yellow, from column 7.
+  // The upload line itself is shown (once the waiting lines are written),
+  // yellow, from column 7, though the line it keeps is the description.
+  rig.scan->shown.Flush(rig.console);
   EXPECT_EQ(rig.Row(10, 7), "Uploaded TETRIS.ZIP 12345 bytes");
   EXPECT_EQ(rig.console.At(10, 7).attr, 14);
 
@@ -173,6 +175,7 @@ TEST(Classifier, SysopUpload) {
   ClassifyRig rig(Dos({"  The new release", "Described"}));
   EXPECT_EQ(rig.Classify("UPLOADED NEWFILE.ZIP FOR ALL USERS"), 28);
   EXPECT_EQ(rig.scan->LogLine, "  The new release");
+  rig.scan->shown.Flush(rig.console);
   EXPECT_EQ(rig.Row(10, 7), "UPLOADED NEWFILE.ZIP FOR ALL USERS");
   EXPECT_EQ(rig.console.At(10, 7).attr, 14);
   EXPECT_EQ(rig.Classify("UPLOADED WITHOUT THE WORD"), 28);  // no "FOR": empty name

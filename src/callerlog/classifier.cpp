@@ -37,11 +37,9 @@ bool HoldsNetMail(std::string_view line) {
   return false;
 }
 
-// A line of the call shown at once, before the line after it is read.
-void ShowNow(Run& run, const std::string& line) {
-  run.console.SetColor(14, 0);
-  run.console.Tab(7);
-  run.console.PrintLine(line, Echo::No);
+// A line of the call shown before the line after it is read.
+void ShowNow(Run& run, ScanState& scan, const std::string& line) {
+  scan.shown.Show(run.console, 14, line);
 }
 
 // The line after an upload is its description, read as it stands (not
@@ -207,7 +205,7 @@ int ClassifyFirstPrefix(Run& run, ScanState& scan, int color) {
   if (p == "Uploaded") {
     Raise(run, 15);
     Bump(user.filesUploaded);
-    ShowNow(run, line);
+    ShowNow(run, scan, line);
     // The file name runs from column 10 to the first blank after it.
     int blank = Instr(line, " ", 10);
     std::string name = blank == 0 ? Mid(line, 10) : Mid(line, 10, blank - 10);
@@ -236,7 +234,7 @@ int ClassifyFirstPrefix(Run& run, ScanState& scan, int color) {
     std::string name = Mid(line, 10, f - 10);
     WriteUploadsLine(scan, PadRight(name, kUploadNameWidth) + "SYSOP Upload By " +
                                scan.CurrentUserName + " On " + scan.CallDateText);
-    ShowNow(run, line);
+    ShowNow(run, scan, line);
     ReadRawLine(scan);
     return 28;
   }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "callerlog/download_index.h"
+#include "callerlog/shown_lines.h"
 #include "datafiles/user_record.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
@@ -26,6 +27,7 @@ struct ScanState {
   int SearchNoticeShown = 0;
   UserRecord current{};   // the current caller's totals
   DownloadIndex downloadIndex;  // the download table's names, for the classifier
+  ShownLines shown;             // the log lines on the console
 };
 
 }  // namespace kalo

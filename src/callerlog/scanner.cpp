@@ -57,11 +57,14 @@ class Scanner {
  public:
   Scanner(Run& run, ScanState& scan) : run_(run), scan_(scan), users_(run.fs) {}
 
+  // Scans the log, and leaves every log line that was to stay on the
+  // screen written, also when the scan stops with an error.
   void Scan();
 
  private:
   enum class CallOutcome { Processed, Skipped, RolledOver };
 
+  void ScanLines();
   // The next line of the log, blanks trimmed at both ends, into LogLine;
   // false (LogLine unchanged) at the end of the log.
   bool ReadLogLine();
@@ -91,6 +94,16 @@ bool Scanner::ReadLogLine() {
 }
 
 void Scanner::Scan() {
+  try {
+    ScanLines();
+  } catch (...) {
+    scan_.shown.Flush(run_.console);
+    throw;
+  }
+  scan_.shown.Flush(run_.console);
+}
+
+void Scanner::ScanLines() {
   std::string& line = scan_.LogLine;
   bool rolledOver = false;
   while (!rolledOver && ReadLogLine()) {
@@ -145,9 +158,7 @@ void Scanner::ShowLine() {
     scan_.LineColor = 17;  // not recognised: blinking blue
     if (run_.settings.TEST) AppendLine(run_.fs, "KALOTEST.LST", line);
   }
-  run_.console.SetColor(scan_.LineColor, 0);
-  run_.console.Tab(7);
-  run_.console.PrintLine(line, Echo::No);
+  scan_.shown.Show(run_.console, scan_.LineColor, line);
 }
 
 Scanner::CallOutcome Scanner::BeginCall() {
@@ -199,7 +210,10 @@ Scanner::CallOutcome Scanner::BeginCall() {
   // Resume test: before this run counts its first call, only calls above
   // both the last counted and the highest seen are processed.
   if (scan_.CallNumber <= st.LastCallerNumber) {
-    if (scan_.SearchNoticeShown != 1) con.Print("Searching Log For Last Caller! ", Echo::No);
+    if (scan_.SearchNoticeShown != 1) {
+      scan_.shown.Flush(con);
+      con.Print("Searching Log For Last Caller! ", Echo::No);
+    }
     scan_.SearchNoticeShown = 1;
     if (scan_.CountingStarted == 0) return CallOutcome::Skipped;
   } else if (scan_.CallNumber <= st.HighestCallerNumber) {
@@ -228,6 +242,7 @@ Scanner::CallOutcome Scanner::BeginCall() {
 
   if (month != run_.PreviousMonth && run_.PreviousMonth > 0) {
     if (st.EventCounters[1] > 10) {
+      scan_.shown.Flush(con);
       StartNewCallersLog(run_, scan_);
       return CallOutcome::RolledOver;
     }
@@ -267,6 +282,7 @@ Scanner::CallOutcome Scanner::BeginCall() {
   header.append(scan_.CurrentUserName.size(), ' ');
   if (header.size() < kHeaderWidth + 1) header.resize(kHeaderWidth + 1, ' ');
 
+  scan_.shown.DropBeforeClearing(con);
   con.WriteAt(9, 2, header, 31);
   con.ClearTextArea();
   return CallOutcome::Processed;
@@ -322,6 +338,7 @@ bool Scanner::SkipToNextCall() {
   scan_.LineColor += 1;
   if (scan_.LineColor > 15) scan_.LineColor = 1;
   Console& con = run_.console;
+  scan_.shown.Flush(con);
   con.WriteAt(con.CursorRow(), con.CursorColumn(), NumberText(scan_.CallNumber), scan_.LineColor);
   return true;
 }

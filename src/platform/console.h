@@ -44,6 +44,8 @@ class Console {
     listener_ = listener;
     watcher_ = listener && listener->WatchesScreen() ? listener : nullptr;
   }
+  // True when a front end shows the cells as they change.
+  bool Watched() const { return watcher_ != nullptr; }
 
   // Cell at row, column (both from 1); a blank cell off the screen.
   Cell At(int row, int column) const;
@@ -76,6 +78,8 @@ class Console {
   // Hands the listener the echoed text of a line that has no line end yet
   // (at the end of a run, so that nothing echoed is lost).
   void FlushMessage();
+  // True when echoed text without a line end waits for FlushMessage.
+  bool EchoPending() const { return pendingEcho_; }
 
   int CursorRow() const { return row_; }
   int CursorColumn() const { return column_; }
