@@ -110,15 +110,28 @@ void Scanner::ScanLines() {
     if (line.empty()) continue;
 
     scan_.LineColor = 0;
-    if (UpperPrefixIs(line, "-------")) continue;
-    if (UpperPrefixIs(line, "RETURNE")) {
-      scan_.LineColor = 6;
-    } else if (UpperPrefixIs(line, "ERROR C")) {
-      scan_.LineColor = 7;
-    } else if (UpperPrefixIs(line, "CONNECT")) {
-      scan_.LineColor = 8;
-    } else if (UpperPrefixIs(line, ">>> THI")) {
-      scan_.LineColor = 9;
+    // The modem's lines, told apart by their first character.
+    switch (line[0]) {
+      case '-':
+        if (UpperPrefixIs(line, "-------")) continue;
+        break;
+      case 'R':
+      case 'r':
+        if (UpperPrefixIs(line, "RETURNE")) scan_.LineColor = 6;
+        break;
+      case 'E':
+      case 'e':
+        if (UpperPrefixIs(line, "ERROR C")) scan_.LineColor = 7;
+        break;
+      case 'C':
+      case 'c':
+        if (UpperPrefixIs(line, "CONNECT")) scan_.LineColor = 8;
+        break;
+      case '>':
+        if (UpperPrefixIs(line, ">>> THI")) scan_.LineColor = 9;
+        break;
+      default:
+        break;
     }
 
     if (scan_.LineColor == 0) {
