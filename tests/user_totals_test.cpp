@@ -76,5 +76,18 @@ TEST(UserTotals, EndsAsMergingCallByCallIntoTheFile) {
   }
 }
 
+TEST(UserTotals, ARunThatStopsBeforeSavingLeavesTheFileAsItWas) {
+  MemoryFileSystem fs;
+  UserRecord before{};
+  SetTextField(before.userName, "AMY ASH");
+  before.calls = 3;
+  fs.SetFile("KALOUSER.LOG", EncodeUserRecord(before));
+  {
+    UserTotals totals(fs);
+    for (int i = 0; i < 5000; ++i) totals.Merge(before);
+  }  // dropped without Save, as when the scan stops with an error
+  EXPECT_EQ(*fs.Find("KALOUSER.LOG"), EncodeUserRecord(before));
+}
+
 }  // namespace
 }  // namespace kalo
