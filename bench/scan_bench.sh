@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Times a first and a second run of the program over a synthetic callers
+# Times first and second runs of the program over a synthetic callers
 # log (200,000 calls by 20,000 callers in one month, about 1.6 million
 # lines), plain output, fixed date. Prints for each run the wall time, the
-# peak memory, lines per second and the ratio to `wc -l` over the same file.
+# peak memory, lines per second and the ratio to `wc -l` over the same file
+# (the best of RUNS runs of each, 5 unless set).
 # Targets: first run within 10 times and second run within 5 times the time
 # of `wc -l`; peak memory under 64 MB.
 #
@@ -58,21 +59,42 @@ bytes=$(stat -c %s "$log")
 printf 'log: %d calls, %d users, %d lines, %.1f MB\n' "$calls" "$users" "$lines" "$(echo "$bytes / 1048576" | bc -l)"
 printf 'wc -l: %.3f s\n' "$wc_seconds"
 
-run() {
-  local label="$1"
-  local stats="$work/time.$label"
+# Each kind of run is timed `runs` times and the best time kept, as for
+# wc -l: a first run always starts from the same folder (the log, the
+# configuration, an empty DISPLAY folder), a second run follows a first.
+runs="${RUNS:-5}"
+mkdir "$work/start"
+cp -r "$work/KALOSCOP.CFG" "$work/DISPLAY" "$log" "$work/start/"
+
+timed() {
+  local stats="$work/time.$1"
   (cd "$work" && KALOSCOPE_TODAY=06-30-1993 KALOSCOPE_SEED=1 \
-     /usr/bin/time -f '%e %M' -o "$stats" "$program" > "$work/out.$label" 2>&1)
-  read -r seconds kilobytes < "$stats"
-  python3 - "$label" "$seconds" "$kilobytes" "$lines" "$wc_seconds" <<'PY'
-import sys
-label, seconds, kb, lines, wc = sys.argv[1], float(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), float(sys.argv[5])
-rate = lines / seconds if seconds > 0 else float("inf")
-ratio = seconds / wc if wc > 0 else float("inf")
-print(f"{label:>6} run: {seconds:6.2f} s  peak {kb / 1024:6.1f} MB  {rate:12,.0f} lines/s  {ratio:5.1f} x wc -l")
-PY
+     /usr/bin/time -f '%e %M' -o "$stats" "$program" > "$work/out.$1" 2>&1)
+  cat "$stats"
 }
 
-run first
-run second
+cat > "$work/report.py" <<'PY'
+import sys
+label, lines, wc = sys.argv[1], int(sys.argv[2]), float(sys.argv[3])
+rows = [tuple(map(float, l.split())) for l in sys.stdin if l.strip()]
+seconds = min(r[0] for r in rows)
+kb = max(r[1] for r in rows)
+rate = lines / seconds if seconds > 0 else float("inf")
+ratio = seconds / wc if wc > 0 else float("inf")
+print(f"{label:>6} run: {seconds:6.2f} s  peak {kb / 1024:6.1f} MB  {rate:12,.0f} lines/s  {ratio:5.1f} x wc -l"
+      f"  (best of {len(rows)})")
+PY
+report() { python3 "$work/report.py" "$1" "$lines" "$wc_seconds"; }
+
+for ((i = 0; i < runs; i++)); do
+  find "$work" -mindepth 1 -maxdepth 1 ! -name start ! -name report.py -exec rm -rf {} +
+  cp -r "$work/start/." "$work/"
+  cat "$log" > /dev/null
+  timed first
+done | report first
+
+for ((i = 0; i < runs; i++)); do
+  cat "$log" > /dev/null
+  timed second
+done | report second
 echo "users in KALOUSER.LOG: $(( $(stat -c %s "$work/KALOUSER.LOG") / 50 ))"

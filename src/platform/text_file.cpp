@@ -1,6 +1,7 @@
 #include "platform/text_file.h"
 
 #include <algorithm>
+#include <cassert>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -171,20 +172,45 @@ bool LineReader::ReadLine(std::string& line) {
   return true;
 }
 
+namespace {
+
+// True when `line`, after its leading blanks, begins with `upperPrefix`,
+// letters compared without regard to case.
+bool BeginsWithUpper(std::string_view line, std::string_view upperPrefix) {
+  size_t b = 0;
+  while (b < line.size() && line[b] == ' ') ++b;
+  if (line.size() - b < upperPrefix.size()) return false;
+  for (size_t k = 0; k < upperPrefix.size(); ++k) {
+    char c = line[b + k];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upperPrefix[k]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool LineReader::SkipToLineBeginning(std::string_view upperPrefix) {
+  assert(!upperPrefix.empty());
+  const char mark = upperPrefix.back();
+  assert(!((mark >= 'a' && mark <= 'z') || (mark >= 'A' && mark <= 'Z')));
   while (Advance()) {
-    std::string_view line = CurrentLine();
-    size_t b = 0;
-    while (b < line.size() && line[b] == ' ') ++b;
-    if (line.size() - b >= upperPrefix.size()) {
-      size_t k = 0;
-      for (; k < upperPrefix.size(); ++k) {
-        char c = line[b + k];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != upperPrefix[k]) break;
-      }
-      if (k == upperPrefix.size()) return true;
+    // Only a line that holds the prefix's last character can begin with
+    // the prefix: the search jumps from one such character to the next.
+    const char* base = block_->bytes.get();
+    size_t from = next_ == 0 ? 0 : block_->ends[next_ - 1] + 1;
+    size_t to = block_->ends.back();
+    const void* hit = from < to ? std::memchr(base + from, mark, to - from) : nullptr;
+    if (!hit) {
+      next_ = block_->ends.size();  // no line of this block can begin with it
+      continue;
     }
+    size_t at = static_cast<size_t>(static_cast<const char*>(hit) - base);
+    // The line that holds it: the first whose end is at or after it.
+    next_ = static_cast<size_t>(std::lower_bound(block_->ends.begin() + static_cast<std::ptrdiff_t>(next_),
+                                                 block_->ends.end(), at) -
+                                block_->ends.begin());
+    if (BeginsWithUpper(CurrentLine(), upperPrefix)) return true;
     ++next_;
   }
   return false;

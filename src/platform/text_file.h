@@ -43,7 +43,9 @@ class LineReader {
   // Passes over whole lines until one that, after any leading blanks,
   // begins with `upperPrefix` (letters compared without regard to case),
   // and leaves that line to be read next. False at the end of the file,
-  // with every line passed over.
+  // with every line passed over. The prefix's last character must not be a
+  // letter: the search runs from one occurrence of it to the next, so most
+  // lines are passed over without being looked at one by one.
   bool SkipToLineBeginning(std::string_view upperPrefix);
 
   // A piece of the file cut at line ends: whole lines, each ended by its
