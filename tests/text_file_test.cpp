@@ -75,6 +75,39 @@ TEST(LineReader, ReadsEveryKindOfLineEnd) {
   }
 }
 
+// Lines split by hand: at each LF, one CR before it dropped, a last line
+// without a line end kept.
+Lines SplitByHand(const std::string& bytes) {
+  Lines lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t lf = bytes.find('\n', start);
+    size_t end = lf == std::string::npos ? bytes.size() : lf;
+    std::string line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+TEST(LineReader, FindsEveryLineEndWhereverTheReadsEnd) {
+  uint32_t seed = 5;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int round = 0; round < 150; ++round) {
+    std::string bytes;
+    for (uint32_t n = next(400); n > 0; --n) bytes += "a\n\r \0x"[next(6)];
+    for (size_t chunk : {size_t{7}, size_t{33}, size_t{1} << 20}) {
+      for (ReadAhead ahead : {ReadAhead::No, ReadAhead::Yes}) {
+        ASSERT_EQ(ReadLines(bytes, chunk, ahead), SplitByHand(bytes)) << round << " " << chunk;
+      }
+    }
+  }
+}
+
 TEST(LineReader, ALineLongerThanTheBufferComesWhole) {
   std::string longLine(200000, 'x');
   longLine[0] = 'A';

@@ -8,6 +8,9 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kalo {
 
@@ -18,6 +21,28 @@ namespace {
 constexpr size_t kReadSize = 1 << 16;
 constexpr size_t kReadAheadSize = 1 << 18;
 constexpr int kReadAheadBlocks = 3;
+
+// Adds to `ends` the position of every LF in [from, to) of `base`, in order.
+// Sixteen bytes are compared at a time where the processor allows, as
+// `wc -l` does: a log line is short, and a search call per line would cost
+// more than the comparing.
+void FindLineEnds(const char* base, size_t from, size_t to, std::vector<size_t>& ends) {
+  size_t i = from;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; i + 16 <= to; i += 16) {
+    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf)));
+    while (mask != 0) {
+      ends.push_back(i + static_cast<size_t>(__builtin_ctz(mask)));
+      mask &= mask - 1;
+    }
+  }
+#endif
+  for (; i < to; ++i) {
+    if (base[i] == '\n') ends.push_back(i);
+  }
+}
 
 // Fills `block` with `carry` (the unfinished line of the block before) and
 // what follows it, up to and including the last LF read, and leaves in
@@ -43,10 +68,7 @@ void CutBlock(ReadStream& stream, std::string& carry, LineReader::Block& block, 
       return;
     }
     size += n;
-    const char* base = block.bytes.get();
-    for (const char* p = base + scanned; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(base + size - p)))) != nullptr; ++p) {
-      block.ends.push_back(static_cast<size_t>(p - base));
-    }
+    FindLineEnds(block.bytes.get(), scanned, size, block.ends);
     scanned = size;
     if (!block.ends.empty()) {
       size_t kept = block.ends.back() + 1;
