@@ -1,7 +1,6 @@
 #include "callerlog/user_totals.h"
 
 #include <cstring>
-#include <system_error>
 
 #include "platform/number_text.h"
 #include "platform/record_file.h"
@@ -85,81 +84,45 @@ void UserTotals::Load() {
   partialTail_ = bytes.substr(recordsInFile_ * kUserRecordSize);
 }
 
-UserTotals::~UserTotals() {
-  try {
-    Finish();
-  } catch (...) {
-  }
-}
-
 void UserTotals::Merge(const UserRecord& call) {
-  if (!loaded_) {
-    Load();
-    try {
-      worker_ = std::thread([this] { MergeBatches(); });
-    } catch (const std::system_error&) {
-      // No thread to be had: the merges are carried out here.
-    }
-  }
+  if (!loaded_) Load();
   merged_ = true;
-  if (!worker_.joinable()) {
-    Apply(call);
-    return;
+  if (queued_ == kQueueDepth) {
+    Apply(queue_[queueFront_]);
+    queueFront_ = (queueFront_ + 1) % kQueueDepth;
+    --queued_;
   }
-  batch_.push_back(call);
-  if (batch_.size() == kBatchSize) HandOver();
-}
-
-void UserTotals::HandOver() {
-  if (batch_.empty()) return;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    handedOver_.push_back(std::move(batch_));
-    batch_.clear();
-    if (!spare_.empty()) {
-      batch_ = std::move(spare_.back());
-      spare_.pop_back();
+  Pending& p = queue_[(queueFront_ + queued_) % kQueueDepth];
+  p.call = call;
+  p.hash = HashName(call.userName);
+  ++queued_;
+  if (index_.empty()) return;
+  const size_t mask = index_.size() - 1;
+  __builtin_prefetch(&index_[p.hash & mask]);
+  // Half way along: the record in the index slot fetched when the merge
+  // joined (usually the one it will find).
+  if (queued_ > kQueueDepth / 2) {
+    const Pending& half = queue_[(queueFront_ + queued_ - 1 - kQueueDepth / 2) % kQueueDepth];
+    uint32_t entry = index_[half.hash & mask];
+    if (entry != 0 && entry <= records_.size()) {
+      const char* r = reinterpret_cast<const char*>(&records_[entry - 1]);
+      __builtin_prefetch(r);
+      __builtin_prefetch(r + sizeof(UserRecord) - 1);
     }
   }
-  changed_.notify_all();
 }
 
-void UserTotals::MergeBatches() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  for (;;) {
-    changed_.wait(lock, [this] { return closing_ || !handedOver_.empty(); });
-    if (handedOver_.empty()) return;  // closing, and every batch merged
-    Batch batch = std::move(handedOver_.front());
-    handedOver_.pop_front();
-    lock.unlock();
-    try {
-      if (!failure_) {
-        for (const UserRecord& call : batch) Apply(call);
-      }
-    } catch (...) {
-      failure_ = std::current_exception();
-    }
-    batch.clear();
-    lock.lock();
-    spare_.push_back(std::move(batch));
+void UserTotals::Drain() {
+  while (queued_ > 0) {
+    Apply(queue_[queueFront_]);
+    queueFront_ = (queueFront_ + 1) % kQueueDepth;
+    --queued_;
   }
 }
 
-void UserTotals::Finish() {
-  if (!worker_.joinable()) return;
-  HandOver();
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    closing_ = true;
-  }
-  changed_.notify_all();
-  worker_.join();
-  if (failure_) std::rethrow_exception(failure_);
-}
-
-void UserTotals::Apply(const UserRecord& call) {
-  const uint64_t hash = HashName(call.userName);
-  size_t found = Find(call.userName, hash);
+void UserTotals::Apply(const Pending& p) {
+  const UserRecord& call = p.call;
+  size_t found = Find(call.userName, p.hash);
   if (found == records_.size()) {
     records_.push_back(call);
     AddToIndex(found);
@@ -178,8 +141,8 @@ void UserTotals::Apply(const UserRecord& call) {
 }
 
 void UserTotals::Save() {
-  Finish();
   if (!merged_) return;
+  Drain();
   std::string bytes = EncodeUserRecords(records_, records_.size());
   // An appended record is written over a broken last record; without an
   // append the broken bytes stay where they were.

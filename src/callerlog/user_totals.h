@@ -7,13 +7,8 @@
 // leaves the file as it was.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <exception>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "datafiles/user_record.h"
@@ -24,9 +19,6 @@ namespace kalo {
 class UserTotals {
  public:
   explicit UserTotals(FileSystem& fs, std::string path = "KALOUSER.LOG");
-  ~UserTotals();
-  UserTotals(const UserTotals&) = delete;
-  UserTotals& operator=(const UserTotals&) = delete;
 
   // Adds the call's counts to the record of the same 30-byte userName
   // (exactly, blanks and case included), or appends the call as a new
@@ -38,20 +30,21 @@ class UserTotals {
   void Save();
 
  private:
-  // The merges are carried out in order on a thread of their own, a batch
-  // of calls at a time: finding a name means visits to memory that the
-  // callers log streaming through the cache makes slow, and the scan need
-  // not wait for them. Save waits for every merge before the file is
-  // written, so the outcome is that of merging call by call.
-  static constexpr size_t kBatchSize = 512;
-  using Batch = std::vector<UserRecord>;
+  // A merge waits in a short queue, in order: its index slot is fetched
+  // into the cache when it joins, its record half way along, so that the
+  // merge, carried out when it leaves, finds both at hand instead of
+  // waiting on memory (the callers log streaming through the cache leaves
+  // little else there). The queue is carried out in order before the file
+  // is written, so the outcome is that of merging call by call.
+  static constexpr size_t kQueueDepth = 4;
+  struct Pending {
+    UserRecord call;
+    uint64_t hash;
+  };
 
   void Load();
-  void Apply(const UserRecord& call);
-  void HandOver();
-  void MergeBatches();
-  // Waits for the merges handed over so far (and the thread's end).
-  void Finish();
+  void Apply(const Pending& p);
+  void Drain();
   // The slot in records_ of the first record named `name` (30 bytes), whose
   // hash is `hash`, or records_.size() when there is none.
   size_t Find(const char* name, uint64_t hash) const;
@@ -69,15 +62,9 @@ class UserTotals {
   // records_ plus 1, 0 when free; the size is a power of two kept at least
   // twice the number of records.
   std::vector<uint32_t> index_;
-
-  Batch batch_;  // calls not yet handed over
-  std::thread worker_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<Batch> handedOver_;
-  std::vector<Batch> spare_;  // emptied batches, for reuse
-  bool closing_ = false;
-  std::exception_ptr failure_;  // what stopped the merges
+  Pending queue_[kQueueDepth];
+  size_t queueFront_ = 0;
+  size_t queued_ = 0;
 };
 
 }  // namespace kalo
