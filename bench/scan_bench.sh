@@ -57,7 +57,7 @@ PY
 lines=$(wc -l < "$log")
 bytes=$(stat -c %s "$log")
 printf 'log: %d calls, %d users, %d lines, %.1f MB\n' "$calls" "$users" "$lines" "$(echo "$bytes / 1048576" | bc -l)"
-printf 'wc -l: %.3f s\n' "$wc_seconds"
+printf 'wc -l: %.4f s\n' "$wc_seconds"
 
 # Each kind of run is timed `runs` times and the best time kept, as for
 # wc -l: a first run always starts from the same folder (the log, the
@@ -66,12 +66,20 @@ runs="${RUNS:-5}"
 mkdir "$work/start"
 cp -r "$work/KALOSCOP.CFG" "$work/DISPLAY" "$log" "$work/start/"
 
-timed() {
-  local stats="$work/time.$1"
-  (cd "$work" && KALOSCOPE_TODAY=06-30-1993 KALOSCOPE_SEED=1 \
-     /usr/bin/time -f '%e %M' -o "$stats" "$program" > "$work/out.$1" 2>&1)
-  cat "$stats"
-}
+# One run of the program: its wall time (to the microsecond, timed as wc -l
+# is) and its peak memory (from /usr/bin/time, which runs it).
+cat > "$work/timed.py" <<'PY'
+import os, subprocess, sys, time
+program, out = sys.argv[1], sys.argv[2]
+env = dict(os.environ, KALOSCOPE_TODAY="06-30-1993", KALOSCOPE_SEED="1")
+with open(out, "wb") as sink:
+    t = time.perf_counter()
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", out + ".kb", program],
+                   stdout=sink, stderr=subprocess.STDOUT, env=env)
+    seconds = time.perf_counter() - t
+print(f"{seconds:.6f} {open(out + '.kb').read().split()[-1]}")
+PY
+timed() { (cd "$work" && python3 "$work/timed.py" "$program" "$work/out.$1"); }
 
 cat > "$work/report.py" <<'PY'
 import sys
@@ -81,13 +89,13 @@ seconds = min(r[0] for r in rows)
 kb = max(r[1] for r in rows)
 rate = lines / seconds if seconds > 0 else float("inf")
 ratio = seconds / wc if wc > 0 else float("inf")
-print(f"{label:>6} run: {seconds:6.2f} s  peak {kb / 1024:6.1f} MB  {rate:12,.0f} lines/s  {ratio:5.1f} x wc -l"
+print(f"{label:>6} run: {seconds:6.3f} s  peak {kb / 1024:6.1f} MB  {rate:12,.0f} lines/s  {ratio:5.1f} x wc -l"
       f"  (best of {len(rows)})")
 PY
 report() { python3 "$work/report.py" "$1" "$lines" "$wc_seconds"; }
 
 for ((i = 0; i < runs; i++)); do
-  find "$work" -mindepth 1 -maxdepth 1 ! -name start ! -name report.py -exec rm -rf {} +
+  find "$work" -mindepth 1 -maxdepth 1 ! -name start ! -name report.py ! -name timed.py -exec rm -rf {} +
   cp -r "$work/start/." "$work/"
   cat "$log" > /dev/null
   timed first
