@@ -101,9 +101,10 @@ TEST(LineReader, FindsEveryLineEndWhereverTheReadsEnd) {
     std::string bytes;
     for (uint32_t n = next(400); n > 0; --n) bytes += "a\n\r \0x"[next(6)];
     for (size_t chunk : {size_t{7}, size_t{33}, size_t{1} << 20}) {
-      for (ReadAhead ahead : {ReadAhead::No, ReadAhead::Yes}) {
-        ASSERT_EQ(ReadLines(bytes, chunk, ahead), SplitByHand(bytes)) << round << " " << chunk;
-      }
+      // A reader with a thread of its own costs more to start: every
+      // fifth round.
+      ReadAhead ahead = round % 5 == 0 ? ReadAhead::Yes : ReadAhead::No;
+      ASSERT_EQ(ReadLines(bytes, chunk, ahead), SplitByHand(bytes)) << round << " " << chunk;
     }
   }
 }

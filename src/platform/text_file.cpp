@@ -19,8 +19,12 @@ namespace {
 // How much one read asks for: the lines of a block are handed over
 // together, so a thread reading ahead hands over few, large blocks.
 constexpr size_t kReadSize = 1 << 16;
-constexpr size_t kReadAheadSize = 1 << 18;
+constexpr size_t kReadAheadSize = 1 << 19;
 constexpr int kReadAheadBlocks = 3;
+// Line ends are looked for this many bytes at a time at first, then in
+// pieces twice as large, up to the largest.
+constexpr size_t kFirstPiece = 256;
+constexpr size_t kLargestPiece = 1 << 15;
 
 // Adds to `ends` the position of every LF in [from, to) of `base`, in order.
 // Sixteen bytes are compared at a time where the processor allows, as
@@ -49,30 +53,29 @@ void FindLineEnds(const char* base, size_t from, size_t to, std::vector<size_t>&
 // `carry` what came after that LF. Reads until it has a whole line or the
 // end of the file, so that only the last block can be without a line.
 void CutBlock(ReadStream& stream, std::string& carry, LineReader::Block& block, size_t readSize) {
-  block.ends.clear();
   block.last = false;
   block.error = nullptr;
   size_t size = carry.size();
   block.Reserve(size + readSize, 0);
   std::memcpy(block.bytes.get(), carry.data(), carry.size());
   carry.clear();
-  size_t scanned = 0;
   for (;;) {
     block.Reserve(size + readSize, size);
     size_t n = stream.Read(block.bytes.get() + size, readSize);
     if (n == 0) {
       // The end of the file: what is left is a last line without a line
-      // end of its own (every LF read so far would have ended the block).
+      // end of its own.
       block.last = true;
-      if (size > 0) block.ends.push_back(size);
+      block.size = size;
       return;
     }
     size += n;
-    FindLineEnds(block.bytes.get(), scanned, size, block.ends);
-    scanned = size;
-    if (!block.ends.empty()) {
-      size_t kept = block.ends.back() + 1;
-      carry.assign(block.bytes.get() + kept, size - kept);
+    // The last LF of what was just read ends the block.
+    size_t end = size;
+    while (end > size - n && block.bytes[end - 1] != '\n') --end;
+    if (end > size - n) {
+      carry.assign(block.bytes.get() + end, size - end);
+      block.size = end;
       return;
     }
   }
@@ -109,7 +112,7 @@ class LineReader::Reader {
       std::lock_guard<std::mutex> lock(mutex_);
       stop_ = true;
     }
-    changed_.notify_all();
+    cutterWakes_.notify_one();
     thread_.join();
   }
 
@@ -122,11 +125,13 @@ class LineReader::Reader {
     }
     std::unique_lock<std::mutex> lock(mutex_);
     if (used) free_.push_back(std::move(used));
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return !ready_.empty(); });
+    // Waking a thread is dear: only a thread that waits is woken.
+    if (cutterWaits_) cutterWakes_.notify_one();
+    callerWaits_ = true;
+    callerWakes_.wait(lock, [this] { return !ready_.empty(); });
+    callerWaits_ = false;
     std::unique_ptr<Block> next = std::move(ready_.front());
     ready_.pop_front();
-    changed_.notify_all();
     return next;
   }
 
@@ -136,7 +141,9 @@ class LineReader::Reader {
       std::unique_ptr<Block> block;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return stop_ || !free_.empty(); });
+        cutterWaits_ = true;
+        cutterWakes_.wait(lock, [this] { return stop_ || !free_.empty(); });
+        cutterWaits_ = false;
         if (stop_) return;
         block = std::move(free_.front());
         free_.pop_front();
@@ -144,7 +151,7 @@ class LineReader::Reader {
       try {
         CutBlock(*stream_, carry_, *block, kReadAheadSize);
       } catch (...) {
-        block->ends.clear();
+        block->size = 0;
         block->last = true;
         block->error = std::current_exception();
       }
@@ -152,8 +159,8 @@ class LineReader::Reader {
       {
         std::lock_guard<std::mutex> lock(mutex_);
         ready_.push_back(std::move(block));
+        if (callerWaits_) callerWakes_.notify_one();
       }
-      changed_.notify_all();
       if (last) return;
     }
   }
@@ -162,7 +169,10 @@ class LineReader::Reader {
   std::string carry_;
   std::thread thread_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable callerWakes_;  // a block is ready
+  std::condition_variable cutterWakes_;  // a block is free, or the reader closes
+  bool callerWaits_ = false;
+  bool cutterWaits_ = false;
   std::deque<std::unique_ptr<Block>> free_;
   std::deque<std::unique_ptr<Block>> ready_;
   bool stop_ = false;
@@ -174,14 +184,44 @@ LineReader::LineReader(std::unique_ptr<ReadStream> stream, ReadAhead readAhead)
 LineReader::~LineReader() = default;
 
 bool LineReader::Advance() {
-  while (!block_ || next_ == block_->ends.size()) {
+  while (!block_ || pos_ >= block_->size) {
     if (block_ && block_->last) {
       if (block_->error) std::rethrow_exception(block_->error);
       return false;
     }
     block_ = reader_->Next(std::move(block_));
-    next_ = 0;
+    MovedTo(0);
   }
+  return true;
+}
+
+void LineReader::MovedTo(size_t pos) {
+  pos_ = pos;
+  ends_.clear();
+  nextEnd_ = 0;
+  endsFoundTo_ = pos;
+  piece_ = kFirstPiece;
+}
+
+size_t LineReader::LineEnd() {
+  while (nextEnd_ == ends_.size()) {
+    if (endsFoundTo_ >= block_->size) return block_->size;  // the last line, without an LF
+    size_t to = std::min(block_->size, endsFoundTo_ + piece_);
+    FindLineEnds(block_->bytes.get(), endsFoundTo_, to, ends_);
+    endsFoundTo_ = to;
+    piece_ = std::min(piece_ * 2, kLargestPiece);
+  }
+  return ends_[nextEnd_];
+}
+
+bool LineReader::ReadLineView(std::string_view& line) {
+  if (!Advance()) return false;
+  size_t end = LineEnd();
+  size_t stop = end;
+  if (stop > pos_ && block_->bytes[stop - 1] == '\r') --stop;
+  line = std::string_view(block_->bytes.get() + pos_, stop - pos_);
+  pos_ = end + 1;
+  ++nextEnd_;
   return true;
 }
 
@@ -220,20 +260,23 @@ bool LineReader::SkipToLineBeginning(std::string_view upperPrefix) {
     // Only a line that holds the prefix's last character can begin with
     // the prefix: the search jumps from one such character to the next.
     const char* base = block_->bytes.get();
-    size_t from = next_ == 0 ? 0 : block_->ends[next_ - 1] + 1;
-    size_t to = block_->ends.back();
-    const void* hit = from < to ? std::memchr(base + from, mark, to - from) : nullptr;
+    const size_t size = block_->size;
+    const void* hit = std::memchr(base + pos_, mark, size - pos_);
     if (!hit) {
-      next_ = block_->ends.size();  // no line of this block can begin with it
+      MovedTo(size);
       continue;
     }
     size_t at = static_cast<size_t>(static_cast<const char*>(hit) - base);
-    // The line that holds it: the first whose end is at or after it.
-    next_ = static_cast<size_t>(std::lower_bound(block_->ends.begin() + static_cast<std::ptrdiff_t>(next_),
-                                                 block_->ends.end(), at) -
-                                block_->ends.begin());
-    if (BeginsWithUpper(CurrentLine(), upperPrefix)) return true;
-    ++next_;
+    size_t start = at;
+    while (start > pos_ && base[start - 1] != '\n') --start;
+    const void* lf = std::memchr(base + at, '\n', size - at);
+    size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - base) : size;
+    size_t stop = end > start && base[end - 1] == '\r' ? end - 1 : end;
+    if (BeginsWithUpper(std::string_view(base + start, stop - start), upperPrefix)) {
+      MovedTo(start);
+      return true;
+    }
+    MovedTo(lf ? end + 1 : size);
   }
   return false;
 }
