@@ -55,8 +55,12 @@ TEST(ShownLines, TheScreenEndsAsIfEveryLineWereWrittenAtOnce) {
       default: {  // a log line: short, or longer than a row from column 7
         int color = static_cast<int>(next(32));
         std::string text(next(4) == 0 ? 60 + next(60) : next(40), static_cast<char>('A' + next(26)));
-        shown.Show(waiting, color, text);
         WriteNow(direct, color, text);
+        if (next(2) == 0) {
+          shown.Show(waiting, color, text);
+        } else {
+          shown.ShowAndTake(waiting, color, text);
+        }
       }
     }
   }

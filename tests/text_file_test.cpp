@@ -153,7 +153,7 @@ TEST(LineReader, SkipsToTheNextLineBeginningWithAPrefix) {
       "  caller #3  \r\nCaLLeR #4",                      // blanks, any case, no last line end
       "x CALLER # 5\r\n# CALLER\r\nCALLER#6\nCALLER #\n",  // not at the start; bare prefix
       "a\rCALLER # 7\r\n\tCALLER # 8\n#\n##CALLER # 9 #\n",  // CR and tab are not blanks
-      std::string("\0CALLER # 10\n\0\nCALLER # 11\0\n", 31),
+      std::string("\0CALLER # 10\n\0\nCALLER # 11\0\n", 28),
       "",
       "no call here\r\n",
   };

@@ -171,7 +171,8 @@ void Scanner::ShowLine() {
     scan_.LineColor = 17;  // not recognised: blinking blue
     if (run_.settings.TEST) AppendLine(run_.fs, "KALOTEST.LST", line);
   }
-  scan_.shown.Show(run_.console, scan_.LineColor, line);
+  // The line is read anew before it is looked at again.
+  scan_.shown.ShowAndTake(run_.console, scan_.LineColor, line);
 }
 
 Scanner::CallOutcome Scanner::BeginCall() {

@@ -8,21 +8,36 @@ void ShownLines::Write(Console& console, int color, std::string_view text) {
   console.PrintLine(text, Echo::No);
 }
 
-void ShownLines::Show(Console& console, int color, std::string_view text) {
+std::string* ShownLines::Slot(Console& console, int color) {
   // Lines may wait only on an unwatched screen, from a cursor inside the
   // text area (so that they change nothing outside it) and with no echoed
   // text pending (which their line ends would hand over).
   if (count_ == 0 && (console.Watched() || console.EchoPending() ||
                       console.CursorRow() < console.TextAreaTop() ||
                       console.CursorRow() > console.TextAreaBottom())) {
-    Write(console, color, text);
-    return;
+    return nullptr;
   }
   if (count_ == kMostWaiting) Flush(console);
   if (count_ == waiting_.size()) waiting_.push_back(Line{});
   Line& line = waiting_[count_++];
   line.color = color;
-  line.text.assign(text);
+  return &line.text;
+}
+
+void ShownLines::Show(Console& console, int color, std::string_view text) {
+  if (std::string* slot = Slot(console, color)) {
+    slot->assign(text);
+  } else {
+    Write(console, color, text);
+  }
+}
+
+void ShownLines::ShowAndTake(Console& console, int color, std::string& text) {
+  if (std::string* slot = Slot(console, color)) {
+    slot->swap(text);
+  } else {
+    Write(console, color, text);
+  }
 }
 
 void ShownLines::Flush(Console& console) {

@@ -19,6 +19,9 @@ class ShownLines {
  public:
   // SetColor(color, 0), Tab(7), PrintLine(text) without echo, now or later.
   void Show(Console& console, int color, std::string_view text);
+  // The same for a text its owner has no more use for: a waiting line
+  // takes it over instead of a copy, and leaves `text` with any content.
+  void ShowAndTake(Console& console, int color, std::string& text);
   // Writes the waiting lines; before anything else is written to the
   // console, or looks at its cursor.
   void Flush(Console& console);
@@ -32,6 +35,8 @@ class ShownLines {
     std::string text;
   };
   static void Write(Console& console, int color, std::string_view text);
+  // Whether a line may wait; when so, the slot it waits in.
+  std::string* Slot(Console& console, int color);
   // At most this many lines wait, so a call of any length needs no more.
   static constexpr size_t kMostWaiting = 64;
   std::vector<Line> waiting_;  // kept with their texts' room, for reuse
