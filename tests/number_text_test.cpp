@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "platform/number_text.h"
 
 namespace kalo {
@@ -16,6 +19,38 @@ TEST(NumberText, FormsOfTheProgram) {
   };
   for (const auto& c : cases) EXPECT_EQ(NumberText(c.v), c.text) << c.v;
   EXPECT_EQ(TrimmedNumberText(0.5f), ".5");
+}
+
+// Whole numbers below 10,000,000 take a short way to their digits; every
+// stored count (a 16-bit field) and a table of other values must come out
+// as the general rule writes them.
+TEST(NumberText, ShortWayForWholeNumbersGivesTheGeneralText) {
+  for (int v = -32768; v <= 32767; ++v) {
+    ASSERT_EQ(NumberText(static_cast<float>(v)), GeneralNumberText(static_cast<float>(v))) << v;
+  }
+  for (int v = -10000000; v <= 10000000; v += 9973) {
+    ASSERT_EQ(NumberText(static_cast<float>(v)), GeneralNumberText(static_cast<float>(v))) << v;
+  }
+  const float values[] = {9999999,   -9999999, 1e7f,     -1e7f,     10000001,        16777216,
+                          930601,    0.0f,     -0.0f,    0.5f,      -0.5f,           9999998.5f,
+                          1234.25f,  1e-3f,    3e38f,    -1e-30f,   std::nanf(""),   HUGE_VALF,
+                          -HUGE_VALF};
+  for (float v : values) EXPECT_EQ(NumberText(v), GeneralNumberText(v)) << v;
+}
+
+TEST(NumberText, WrittenInPlaceWithBlanksInFront) {
+  struct Case {
+    float v;
+    size_t width;
+    const char* text;
+  } cases[] = {
+      {7, 5, "    7"},  {-42, 5, "  -42"}, {12345, 5, " 12345"},  // longer than the width: not cut
+      {1.5f, 5, "  1.5"}, {12345678, 4, " 1.234568E+07"}, {3, 0, " 3"},
+  };
+  for (const Case& c : cases) {
+    char text[kNumberTextRoom];
+    EXPECT_EQ(std::string(text, WriteNumberText(c.v, text, c.width)), c.text) << c.v;
+  }
 }
 
 TEST(NumberText, TextToNumberReadsThePrefix) {

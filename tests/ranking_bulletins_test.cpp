@@ -118,6 +118,25 @@ TEST_F(RankingBulletins, CallersWithTiesAndEveryCell) {
   ExpectPair("CALLERS", plain, ColoredRanking(plain));
 }
 
+// Texts of five or more characters (counts of a long month, negative
+// counts of a damaged file, thousands of hours) fill their cells and push
+// the next ones along; calls keep their extra blank.
+TEST_F(RankingBulletins, CallersWithWideCells) {
+  SetUsers({User("SMALL", {.calls = 3, .minutes = 0.5f}),
+            User("WIDE", {.calls = 12345, .minutes = 600000, .up = -7, .down = 32767, .msgs = -32768,
+                          .mainBulls = 10000, .doors = 123})});
+  RankByCalls();
+  WriteCallersBulletin(b.run);
+  std::vector<std::string> plain = {
+      B(27) + "June     Callers On THE PIT" + B(25),
+      kHeader1,
+      kHeader2,
+      "WIDE" + Fill(26) + "  12345 " + " 10000.0 " + "   -7 " + " 32767 " + "-32768 " + "  123 " + " 10000 " + kZero,
+      "SMALL" + Fill(25) + "    3 " + "  0.0 " + kZero + kZero + kZero + kZero + kZero + kZero,
+  };
+  ExpectPair("CALLERS", plain, ColoredRanking(plain));
+}
+
 std::string Name(int i) { return std::string("USER") + (i < 10 ? "0" : "") + std::to_string(i); }
 
 // 25 users: the callers bulletin shows all of them, the top users by hour

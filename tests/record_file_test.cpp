@@ -44,6 +44,25 @@ TEST(RecordFile, RecordNSitsAtNMinusOneTimesTheSize) {
   EXPECT_EQ(*fs.Find("KALODOOR.LOG"), std::string("AAAAbb\0\0CC\0\0\0\0\0\0EEEE", 20));
 }
 
+TEST(RecordFile, ReadPiecesHandsOverWholeRecordsInOrder) {
+  MemoryFileSystem fs;
+  std::string bytes;
+  for (int k = 0; k < 30000; ++k) bytes += static_cast<char>('A' + k % 26) + std::string("bc");
+  fs.SetFile("KALODN01.LOG", bytes + "x");  // 30000 records of 3 and a partial one
+  RecordFile f(fs, "KALODN01.LOG", 3);
+  std::string read;
+  int pieces = 0;
+  f.ReadPieces(2, 30001, [&](const char* b, size_t n) {
+    EXPECT_LE(n * 3, kRecordPieceBytes);
+    read.append(b, n * 3);
+    ++pieces;
+  });
+  EXPECT_EQ(pieces, 2);  // 21845 records, then the other 8156
+  // From record 2 on; the partial record and the record beyond the end
+  // read as zero filled.
+  EXPECT_EQ(read, bytes.substr(3) + std::string("x\0\0", 3) + std::string(3, '\0'));
+}
+
 TEST(RecordFile, TruncateCutsToWholeRecords) {
   MemoryFileSystem fs;
   fs.SetFile("KALOUSER.LOG", std::string(120, 'u'));

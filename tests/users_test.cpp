@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -98,6 +99,30 @@ TEST(Users, LoadRankAndSaveByCalls) {
   // trailing partial record stays where it was.
   EXPECT_EQ(*r.fs.Find("KALOUSER.LOG"),
             FileOf({users[3], users[1], users[0], users[2]}) + partial);
+}
+
+// KALOUSER.LOG is read and written a piece at a time; a month of thousands
+// of users spans several pieces, and every record must land in its slot
+// and go back to its place in the ranking.
+TEST(Users, ThousandsOfUsersLoadAndSaveAcrossPieces) {
+  UserRun r;
+  std::vector<UserRecord> users;
+  for (int k = 0; k < 3000; ++k) {
+    users.push_back(User("USER" + std::to_string(k), (k * 7919) % 3000 - 1500, static_cast<float>(k) / 4));
+  }
+  const std::string partial(49, 'z');
+  r.fs.SetFile("KALOUSER.LOG", FileOf(users) + partial);
+  LoadUserTable(r.run);
+  ASSERT_EQ(r.run.users.userCount, 3000);
+  EXPECT_EQ(Name(r.run.users.table[1311]), "USER1310");
+  EXPECT_EQ(r.run.users.table[3000].minutesOnline, 749.75f);
+  RankUsers(r.run, 1);
+  SaveUserTable(r.run);
+  // The calls are all different: the ranking is the order of the calls.
+  std::vector<UserRecord> ranked = users;
+  std::sort(ranked.begin(), ranked.end(),
+            [](const UserRecord& a, const UserRecord& b) { return a.calls > b.calls; });
+  EXPECT_EQ(*r.fs.Find("KALOUSER.LOG"), FileOf(ranked) + partial);
 }
 
 TEST(Users, EachModeRanksByItsField) {

@@ -90,7 +90,7 @@ void WriteDoorUsage(Run& run) {
   for (int slot = 1; slot <= kTableCapacity; ++slot) {
     if (doors[slot].timesEntered > 0) records += EncodeDoorEntry(doors[slot]);
   }
-  const uint64_t n = OverwriteRecordsWhole(run.fs, "KALODOOR.LOG", std::move(records), kDoorEntrySize);
+  const uint64_t n = OverwriteRecordsWhole(run.fs, "KALODOOR.LOG", records, kDoorEntrySize);
 
   PassFrame frame;
   frame.bulletin = kDoorUseBull;
@@ -130,7 +130,7 @@ void WriteBulletinsRead(Run& run, int kind) {
     for (int slot = 1; slot < kTableCapacity; ++slot) {
       if (table[slot].bulletinNumber > 0) records += EncodeBulletinEntry(table[slot]);
     }
-    n = OverwriteRecordsWhole(run.fs, "KALOBULL.LOG", std::move(records), kBulletinEntrySize);
+    n = OverwriteRecordsWhole(run.fs, "KALOBULL.LOG", records, kBulletinEntrySize);
   } else {
     RecordFile file(run.fs, "KALOBULL.LOG", kBulletinEntrySize);
     n = file.Count();

@@ -52,9 +52,10 @@ void AnnouncePass(Run& run) {
   }
 }
 
-void PrefixRandomColor(Run& run) {
+const std::string& DrawColor(Run& run) {
+  static const std::string kNoColor;
   BulletinWriter& w = run.writer;
-  if (w.ColorPass != 1) return;
+  if (w.ColorPass != 1) return kNoColor;
   int n;
   for (;;) {
     double r = run.random.Next();
@@ -63,15 +64,16 @@ void PrefixRandomColor(Run& run) {
     if (n == w.ColorMemory[0] || n == w.ColorMemory[1] || n == w.ColorMemory[2]) continue;
     break;
   }
-  w.ColumnText = Ansi(run).colors[n] + w.ColumnText;
   w.ColorMemory[2] = w.ColorMemory[1];
   w.ColorMemory[1] = w.ColorMemory[0];
   w.ColorMemory[0] = n;
+  return Ansi(run).colors[n];
 }
 
+void PrefixRandomColor(Run& run) { run.writer.ColumnText.insert(0, DrawColor(run)); }
+
 std::string RandomColor(Run& run) {
-  run.writer.ColumnText.clear();
-  PrefixRandomColor(run);
+  run.writer.ColumnText = DrawColor(run);
   return run.writer.ColumnText;
 }
 

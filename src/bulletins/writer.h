@@ -44,8 +44,10 @@ void WriteBulletinLine(Run& run);
 // "Updating the Mono Bulletin", or an empty line and "Updating the Color
 // Bulletin".
 void AnnouncePass(Run& run);
-// Colour pass: a random colour, different from the last three drawn, in
-// front of ColumnText. Plain pass: nothing.
+// Colour pass: draws a random colour, different from the last three drawn,
+// and gives its sequence. Plain pass: "", and nothing is drawn.
+const std::string& DrawColor(Run& run);
+// The colour of DrawColor in front of ColumnText.
 void PrefixRandomColor(Run& run);
 // ColumnText emptied, a random colour drawn: the colour sequence alone
 // ("" in the plain pass).

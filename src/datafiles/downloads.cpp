@@ -72,7 +72,7 @@ void SaveMonthDownloads(Run& run) {
     if (before > written) {
       ReplaceFileWhole(run.fs, kMonthLog, records);
     } else {
-      OverwriteRecordsWhole(run.fs, kMonthLog, std::move(records), kDownloadEntrySize);
+      OverwriteRecordsWhole(run.fs, kMonthLog, records, kDownloadEntrySize);
     }
   }
 

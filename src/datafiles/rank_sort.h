@@ -14,8 +14,8 @@
 
 namespace kalo {
 
-template <typename Entry, typename KeyOf>
-void RankSort(Console& console, std::vector<Entry>& table, int lo, int hi, KeyOf keyOf) {
+template <typename Table, typename KeyOf>
+void RankSort(Console& console, Table& table, int lo, int hi, KeyOf keyOf) {
   std::vector<std::pair<int, int>> ranges{{lo, hi}};
   while (!ranges.empty()) {
     auto [l, h] = ranges.back();

@@ -1,6 +1,8 @@
 #include "datafiles/ranking_bulletins.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,21 +44,10 @@ void WriteRankingTitle(Run& run, const std::string& words) {
 // Writes `text` with a random colour in front of it.
 void WriteColoredLine(Run& run, const std::string& text) {
   std::string& line = run.writer.BulletinLine;
-  line = RandomColor(run);
+  line = DrawColor(run);
   line += text;
   WriteBulletinLine(run);
 }
-
-// `first` followed by `second`, with blanks in front up to 5 characters,
-// then one blank, appended to `row`.
-void AppendNumericCell(std::string& row, std::string_view first, std::string_view second = {}) {
-  size_t n = first.size() + second.size();
-  if (n < 5) row.append(5 - n, ' ');
-  row += first;
-  row += second;
-  row += ' ';
-}
-
 
 // The bar scale: the smallest whole k from 1 on for which no value above
 // 0 gives a bar longer than 40 characters (floor(v / k) <= 40).
@@ -111,22 +102,33 @@ void WriteCallersBulletin(Run& run) {
     WriteColoredLine(run, std::string(30, ' ') + "      Total  File  File  Msgs  Door  Bulletins");
     WriteColoredLine(run, PadRight("Username", 30) + "Calls Hours  Upld  Dnld  Left  Used  Main  Door");
     const UserTables& users = run.users;
-    std::string row;  // one buffer for every row
+    // The row is put together in place, then written after its colour.
+    // Each numeric cell is its text with blanks in front up to 5
+    // characters, then one blank; calls have one more blank in front, which
+    // is the same as a blank and the text padded to 4.
+    constexpr size_t kNameWidth = sizeof(UserRecord::userName);
+    constexpr size_t kCellWidth = 5;
+    char row[kNameWidth + 8 * (kHoursTextRoom + 1)];
     for (int slot = 1; slot <= users.userCount && static_cast<size_t>(slot) < users.table.size(); ++slot) {
       const UserRecord& u = users.table[static_cast<size_t>(slot)];
-      std::string_view name(u.userName, sizeof u.userName);
+      std::string_view name(u.userName, kNameWidth);
       while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-      row.assign(name);
-      if (row.size() < 30) row.resize(30, kNameFill);
-      AppendNumericCell(row, " ", NumberText(u.calls));
-      AppendNumericCell(row, HoursText(u.minutesOnline));
-      AppendNumericCell(row, NumberText(u.filesUploaded));
-      AppendNumericCell(row, NumberText(u.filesDownloaded));
-      AppendNumericCell(row, NumberText(u.messagesLeft));
-      AppendNumericCell(row, NumberText(u.doorsEntered));
-      AppendNumericCell(row, NumberText(u.mainBulletinsRead));
-      AppendNumericCell(row, NumberText(u.doorBulletinsRead));
-      WriteColoredLine(run, row);
+      char* p = std::copy(name.begin(), name.end(), row);
+      p = std::fill_n(p, kNameWidth - name.size(), kNameFill);
+      *p++ = ' ';
+      p = WriteNumberText(u.calls, p, kCellWidth - 1);
+      *p++ = ' ';
+      p = WriteHoursText(u.minutesOnline, p, kCellWidth);
+      *p++ = ' ';
+      for (int16_t count : {u.filesUploaded, u.filesDownloaded, u.messagesLeft, u.doorsEntered,
+                            u.mainBulletinsRead, u.doorBulletinsRead}) {
+        p = WriteNumberText(count, p, kCellWidth);
+        *p++ = ' ';
+      }
+      std::string& line = run.writer.BulletinLine;
+      line = DrawColor(run);
+      line.append(row, static_cast<size_t>(p - row));
+      WriteBulletinLine(run);
     }
   });
 }

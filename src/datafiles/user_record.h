@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/large_memory.h"
+
 namespace kalo {
 
 struct UserRecord {
@@ -39,7 +41,9 @@ struct TopUserEntry {
 };
 
 struct UserTables {
-  std::vector<UserRecord> table;  // slots 0 to userCount; slot 0 unused
+  // Slots 0 to userCount; slot 0 unused. A month's users take a megabyte
+  // and more, hence the large-table memory.
+  std::vector<UserRecord, LargeAllocator<UserRecord>> table;
   int userCount = 0;
   int sortMode = 0;               // the mode of the last RankUsers
   TopUserEntry top[21] = {};      // slots 1 to 10 uploaders, 11 to 20 downloaders

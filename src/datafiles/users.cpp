@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <utility>
 
 #include "datafiles/rank_sort.h"
 #include "driver/run.h"
@@ -42,13 +41,16 @@ void LoadUserTable(Run& run) {
   UserTables& u = run.users;
   RecordFile file(run.fs, kUserFile, kUserRecordSize);
   const uint64_t count = file.Count();
-  u.table.assign(static_cast<size_t>(count) + 1, UserRecord{});
-  u.userCount = static_cast<int>(count);
-  const std::string bytes = file.ReadRecords(1, count);
+  // Each record is decoded into its slot as its piece of the file comes in:
+  // no copy of the whole file, and no slot written twice.
+  u.table.clear();
+  u.table.reserve(static_cast<size_t>(count) + 1);
+  u.table.emplace_back();
+  file.ReadPieces(1, count, [&u](const char* bytes, size_t n) {
+    for (size_t i = 0; i < n; ++i) u.table.push_back(DecodeUserRecord(bytes + i * kUserRecordSize));
+  });
   file.Close();
-  for (uint64_t n = 1; n <= count; ++n) {
-    u.table[static_cast<size_t>(n)] = DecodeUserRecord(bytes.data() + (n - 1) * kUserRecordSize);
-  }
+  u.userCount = static_cast<int>(count);
 }
 
 void RankUsers(Run& run, int mode) {
@@ -90,8 +92,13 @@ void SaveUserTable(Run& run) {
     count = std::min<uint64_t>(file.Count(), static_cast<uint64_t>(u.userCount));
     file.Close();
   }
-  std::string records = EncodeUserRecords(u.table.data() + 1, static_cast<size_t>(count));
-  OverwriteRecordsWhole(run.fs, kUserFile, std::move(records), kUserRecordSize);
+  const UserRecord* slots = u.table.data() + 1;
+  OverwriteRecordsWhole(run.fs, kUserFile, count, kUserRecordSize,
+                        [slots](uint64_t n, size_t records, char* out) {
+                          for (size_t i = 0; i < records; ++i) {
+                            EncodeUserRecord(slots[n + i], out + i * kUserRecordSize);
+                          }
+                        });
 }
 
 void FillTopUploaders(Run& run) {

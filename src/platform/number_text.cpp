@@ -1,5 +1,6 @@
 #include "platform/number_text.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -10,23 +11,8 @@
 
 namespace kalo {
 
-std::string NumberText(float value) {
+std::string GeneralNumberText(float value) {
   if (std::isnan(value)) value = 0.0f;
-  // Whole numbers below 10,000,000 are their digits: the common case of
-  // counters, call numbers and dates, without the general formatting.
-  if (value > -1e7f && value < 1e7f && value == std::trunc(value)) {
-    long whole = static_cast<long>(value);
-    char buf[16];
-    char* end = buf + sizeof buf;
-    char* p = end;
-    unsigned long u = static_cast<unsigned long>(whole < 0 ? -whole : whole);
-    do {
-      *--p = static_cast<char>('0' + u % 10);
-      u /= 10;
-    } while (u != 0);
-    *--p = whole < 0 ? '-' : ' ';
-    return std::string(p, end);
-  }
   std::string sign = value < 0 ? "-" : " ";
   double a = std::fabs(static_cast<double>(value));
   if (a == 0.0) return sign + "0";
@@ -63,6 +49,32 @@ std::string NumberText(float value) {
     body = "." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
   }
   return sign + body;
+}
+
+char* WriteNumberText(float value, char* out, size_t width) {
+  // Whole numbers below 10,000,000 are their digits: the common case of
+  // counters, call numbers and dates, without the general formatting.
+  // (A NaN fails the range test and is written as the general form's 0.)
+  if (value > -1e7f && value < 1e7f) {
+    const long whole = static_cast<long>(value);
+    if (static_cast<float>(whole) == value) {
+      unsigned long u = static_cast<unsigned long>(whole < 0 ? -whole : whole);
+      const size_t digits = u < 10 ? 1 : u < 100 ? 2 : u < 1000 ? 3 : u < 10000 ? 4 : u < 100000 ? 5 : u < 1000000 ? 6 : 7;
+      if (digits + 1 < width) out = std::fill_n(out, width - digits - 1, ' ');
+      *out++ = whole < 0 ? '-' : ' ';
+      char* end = out + digits;
+      for (char* p = end; p != out; u /= 10) *--p = static_cast<char>('0' + u % 10);
+      return end;
+    }
+  }
+  const std::string text = GeneralNumberText(value);
+  if (text.size() < width) out = std::fill_n(out, width - text.size(), ' ');
+  return std::copy(text.begin(), text.end(), out);
+}
+
+std::string NumberText(float value) {
+  char text[kNumberTextRoom];
+  return std::string(text, WriteNumberText(value, text));
 }
 
 std::string TrimmedNumberText(float value) { return TrimBlanks(NumberText(value)); }

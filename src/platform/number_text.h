@@ -13,6 +13,15 @@ namespace kalo {
 // digits: " 12", "-3", " .5", " 1.5", and from 10,000,000 on the exponent
 // form " 1.234568E+07".
 std::string NumberText(float value);
+// Room for the longest number text ("-1.234567E-38").
+constexpr size_t kNumberTextRoom = 16;
+// Writes the number text at `out`, with blanks in front of it up to
+// `width` characters; returns its end. `out` has room for the larger of
+// kNumberTextRoom and `width` characters.
+char* WriteNumberText(float value, char* out, size_t width = 0);
+// The number text worked out by the general rule alone, without the short
+// way that NumberText takes for whole numbers (which must give the same).
+std::string GeneralNumberText(float value);
 // The same without blanks: "12", ".5".
 std::string TrimmedNumberText(float value);
 

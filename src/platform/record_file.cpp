@@ -1,6 +1,8 @@
 #include "platform/record_file.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/text_file.h"
 
@@ -30,10 +32,27 @@ void RecordFile::ReadInto(uint64_t n, char* out) {
   file_->ReadAt((n - 1) * size_, out, size_);
 }
 
-std::string RecordFile::ReadRecords(uint64_t first, uint64_t count) {
-  std::string out(static_cast<size_t>(count * size_), '\0');
-  if (first >= 1 && !out.empty()) file_->ReadAt((first - 1) * size_, out.data(), out.size());
-  return out;
+namespace {
+
+// Records in one piece: as many whole records as kRecordPieceBytes holds,
+// and at least one.
+size_t RecordsPerPiece(size_t recordSize) { return std::max<size_t>(1, kRecordPieceBytes / recordSize); }
+
+}  // namespace
+
+void RecordFile::ReadPieces(uint64_t first, uint64_t count,
+                            const std::function<void(const char* bytes, size_t n)>& take) {
+  const size_t perPiece = RecordsPerPiece(size_);
+  std::vector<char> piece(static_cast<size_t>(std::min<uint64_t>(count, perPiece)) * size_);
+  for (uint64_t done = 0; done < count;) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(count - done, perPiece));
+    const size_t bytes = n * size_;
+    size_t got = 0;
+    if (first >= 1) got = file_->ReadAt((first - 1 + done) * size_, piece.data(), bytes);
+    std::memset(piece.data() + got, 0, bytes - got);
+    take(piece.data(), n);
+    done += n;
+  }
 }
 
 void RecordFile::Write(uint64_t n, std::string_view record) {
@@ -51,21 +70,40 @@ void RecordFile::Close() {
   }
 }
 
-uint64_t OverwriteRecordsWhole(FileSystem& fs, const std::string& path, std::string records,
-                               size_t recordSize) {
-  std::string& bytes = records;
+uint64_t OverwriteRecordsWhole(FileSystem& fs, const std::string& path, uint64_t count,
+                               size_t recordSize, const RecordEncoder& encode) {
+  const uint64_t length = count * recordSize;
+  // What the file holds beyond the new records stays after them.
+  std::string rest;
   {
     auto file = fs.OpenRandom(path);
     uint64_t size = file->Size();
-    if (size > bytes.size()) {
-      std::string rest(static_cast<size_t>(size - bytes.size()), '\0');
-      rest.resize(file->ReadAt(bytes.size(), rest.data(), rest.size()));
-      bytes += rest;
+    if (size > length) {
+      rest.resize(static_cast<size_t>(size - length));
+      rest.resize(file->ReadAt(length, rest.data(), rest.size()));
     }
     file->Close();
   }
-  ReplaceFileWhole(fs, path, bytes);
-  return bytes.size() / recordSize;
+  WholeFileWriter out(fs, path);
+  const size_t perPiece = RecordsPerPiece(recordSize);
+  std::vector<char> piece(static_cast<size_t>(std::min<uint64_t>(count, perPiece)) * recordSize);
+  for (uint64_t done = 0; done < count;) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(count - done, perPiece));
+    encode(done, n, piece.data());
+    out.Write(std::string_view(piece.data(), n * recordSize));
+    done += n;
+  }
+  out.Write(rest);
+  out.Commit();
+  return (length + rest.size()) / recordSize;
+}
+
+uint64_t OverwriteRecordsWhole(FileSystem& fs, const std::string& path, std::string_view records,
+                               size_t recordSize) {
+  return OverwriteRecordsWhole(fs, path, records.size() / recordSize, recordSize,
+                               [records, recordSize](uint64_t n, size_t count, char* out) {
+                                 std::memcpy(out, records.data() + n * recordSize, count * recordSize);
+                               });
 }
 
 }  // namespace kalo

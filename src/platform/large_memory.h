@@ -1,0 +1,31 @@
+// Memory for the large tables of a run (the month's users: a megabyte and
+// more). Fresh memory is mapped a 4 KB page at a time on its first touch,
+// and on a virtual machine each of those faults costs more than filling
+// the page. A large block is asked for in whole 2 MB pages where the
+// system gives them, and its pages are mapped in one call otherwise.
+#pragma once
+
+#include <cstddef>
+#include <new>
+
+namespace kalo {
+
+void* AllocateLarge(size_t bytes);
+void FreeLarge(void* block, size_t bytes);
+
+// A vector allocator that takes its memory from AllocateLarge.
+template <typename T>
+struct LargeAllocator {
+  using value_type = T;
+  LargeAllocator() = default;
+  template <typename U>
+  LargeAllocator(const LargeAllocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(AllocateLarge(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) { FreeLarge(p, n * sizeof(T)); }
+  template <typename U>
+  bool operator==(const LargeAllocator<U>&) const {
+    return true;
+  }
+};
+
+}  // namespace kalo
