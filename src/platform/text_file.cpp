@@ -21,10 +21,6 @@ namespace {
 constexpr size_t kReadSize = 1 << 16;
 constexpr size_t kReadAheadSize = 1 << 19;
 constexpr int kReadAheadBlocks = 3;
-// Line ends are looked for this many bytes at a time at first, then in
-// pieces twice as large, up to the largest.
-constexpr size_t kFirstPiece = 256;
-constexpr size_t kLargestPiece = 1 << 15;
 
 // Adds to `ends` the position of every LF in [from, to) of `base`, in order.
 // Sixteen bytes are compared at a time where the processor allows, as
@@ -53,29 +49,30 @@ void FindLineEnds(const char* base, size_t from, size_t to, std::vector<size_t>&
 // `carry` what came after that LF. Reads until it has a whole line or the
 // end of the file, so that only the last block can be without a line.
 void CutBlock(ReadStream& stream, std::string& carry, LineReader::Block& block, size_t readSize) {
+  block.ends.clear();
   block.last = false;
   block.error = nullptr;
   size_t size = carry.size();
   block.Reserve(size + readSize, 0);
   std::memcpy(block.bytes.get(), carry.data(), carry.size());
   carry.clear();
+  size_t scanned = 0;
   for (;;) {
     block.Reserve(size + readSize, size);
     size_t n = stream.Read(block.bytes.get() + size, readSize);
     if (n == 0) {
       // The end of the file: what is left is a last line without a line
-      // end of its own.
+      // end of its own (every LF read so far would have ended the block).
       block.last = true;
-      block.size = size;
+      if (size > 0) block.ends.push_back(size);
       return;
     }
     size += n;
-    // The last LF of what was just read ends the block.
-    size_t end = size;
-    while (end > size - n && block.bytes[end - 1] != '\n') --end;
-    if (end > size - n) {
-      carry.assign(block.bytes.get() + end, size - end);
-      block.size = end;
+    FindLineEnds(block.bytes.get(), scanned, size, block.ends);
+    scanned = size;
+    if (!block.ends.empty()) {
+      size_t kept = block.ends.back() + 1;
+      carry.assign(block.bytes.get() + kept, size - kept);
       return;
     }
   }
@@ -151,7 +148,7 @@ class LineReader::Reader {
       try {
         CutBlock(*stream_, carry_, *block, kReadAheadSize);
       } catch (...) {
-        block->size = 0;
+        block->ends.clear();
         block->last = true;
         block->error = std::current_exception();
       }
@@ -184,44 +181,14 @@ LineReader::LineReader(std::unique_ptr<ReadStream> stream, ReadAhead readAhead)
 LineReader::~LineReader() = default;
 
 bool LineReader::Advance() {
-  while (!block_ || pos_ >= block_->size) {
+  while (!block_ || next_ == block_->ends.size()) {
     if (block_ && block_->last) {
       if (block_->error) std::rethrow_exception(block_->error);
       return false;
     }
     block_ = reader_->Next(std::move(block_));
-    MovedTo(0);
+    next_ = 0;
   }
-  return true;
-}
-
-void LineReader::MovedTo(size_t pos) {
-  pos_ = pos;
-  ends_.clear();
-  nextEnd_ = 0;
-  endsFoundTo_ = pos;
-  piece_ = kFirstPiece;
-}
-
-size_t LineReader::LineEnd() {
-  while (nextEnd_ == ends_.size()) {
-    if (endsFoundTo_ >= block_->size) return block_->size;  // the last line, without an LF
-    size_t to = std::min(block_->size, endsFoundTo_ + piece_);
-    FindLineEnds(block_->bytes.get(), endsFoundTo_, to, ends_);
-    endsFoundTo_ = to;
-    piece_ = std::min(piece_ * 2, kLargestPiece);
-  }
-  return ends_[nextEnd_];
-}
-
-bool LineReader::ReadLineView(std::string_view& line) {
-  if (!Advance()) return false;
-  size_t end = LineEnd();
-  size_t stop = end;
-  if (stop > pos_ && block_->bytes[stop - 1] == '\r') --stop;
-  line = std::string_view(block_->bytes.get() + pos_, stop - pos_);
-  pos_ = end + 1;
-  ++nextEnd_;
   return true;
 }
 
@@ -260,23 +227,20 @@ bool LineReader::SkipToLineBeginning(std::string_view upperPrefix) {
     // Only a line that holds the prefix's last character can begin with
     // the prefix: the search jumps from one such character to the next.
     const char* base = block_->bytes.get();
-    const size_t size = block_->size;
-    const void* hit = std::memchr(base + pos_, mark, size - pos_);
+    size_t from = next_ == 0 ? 0 : block_->ends[next_ - 1] + 1;
+    size_t to = block_->ends.back();
+    const void* hit = from < to ? std::memchr(base + from, mark, to - from) : nullptr;
     if (!hit) {
-      MovedTo(size);
+      next_ = block_->ends.size();  // no line of this block can begin with it
       continue;
     }
     size_t at = static_cast<size_t>(static_cast<const char*>(hit) - base);
-    size_t start = at;
-    while (start > pos_ && base[start - 1] != '\n') --start;
-    const void* lf = std::memchr(base + at, '\n', size - at);
-    size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - base) : size;
-    size_t stop = end > start && base[end - 1] == '\r' ? end - 1 : end;
-    if (BeginsWithUpper(std::string_view(base + start, stop - start), upperPrefix)) {
-      MovedTo(start);
-      return true;
-    }
-    MovedTo(lf ? end + 1 : size);
+    // The line that holds it: the first whose end is at or after it.
+    next_ = static_cast<size_t>(std::lower_bound(block_->ends.begin() + static_cast<std::ptrdiff_t>(next_),
+                                                 block_->ends.end(), at) -
+                                block_->ends.begin());
+    if (BeginsWithUpper(CurrentLine(), upperPrefix)) return true;
+    ++next_;
   }
   return false;
 }

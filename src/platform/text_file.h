@@ -34,7 +34,12 @@ class LineReader {
   bool ReadLine(std::string& line);
   // The same as a view on the reader's block, which holds until the next
   // call of the reader.
-  bool ReadLineView(std::string_view& line);
+  bool ReadLineView(std::string_view& line) {
+    if (!(block_ && next_ < block_->ends.size()) && !Advance()) return false;
+    line = CurrentLine();
+    ++next_;
+    return true;
+  }
   // Passes over whole lines until one that, after any leading blanks,
   // begins with `upperPrefix` (letters compared without regard to case),
   // and leaves that line to be read next. False at the end of the file,
@@ -43,15 +48,15 @@ class LineReader {
   // lines are passed over without being looked at one by one.
   bool SkipToLineBeginning(std::string_view upperPrefix);
 
-  // A piece of the file of whole lines: it ends just after an LF, or at
-  // the end of the file.
+  // A piece of the file cut at line ends: whole lines, each ended by its
+  // LF (or by the end of the file for a last line without one).
   struct Block {
     // Room for the bytes, grown as lines need (never cleared: only what
     // was read is ever looked at).
     std::unique_ptr<char[]> bytes;
     size_t capacity = 0;
-    size_t size = 0;
     void Reserve(size_t size, size_t keep);
+    std::vector<size_t> ends;  // where each line ends: its LF, or the end of the file
     bool last = false;         // nothing follows
     std::exception_ptr error;  // the read after these lines failed
   };
@@ -60,22 +65,17 @@ class LineReader {
   class Reader;
   // Makes the current block hold a line not yet read; false at the end.
   bool Advance();
-  // Where the line at pos_ ends: its LF, or the end of the block.
-  size_t LineEnd();
-  // pos_ moved to another line start: the line ends found so far are dropped.
-  void MovedTo(size_t pos);
+  // The line not yet read, without its line end.
+  std::string_view CurrentLine() const {
+    size_t start = next_ == 0 ? 0 : block_->ends[next_ - 1] + 1;
+    size_t end = block_->ends[next_];
+    if (end > start && block_->bytes[end - 1] == '\r') --end;
+    return std::string_view(block_->bytes.get() + start, end - start);
+  }
 
   std::unique_ptr<Reader> reader_;
   std::unique_ptr<Block> block_;
-  size_t pos_ = 0;  // where the line read next begins in block_
-  // The line ends found ahead of pos_, in order, and how far they were
-  // looked for. They are found a piece of the block at a time, the piece
-  // growing while lines are read one after another and starting small
-  // again after lines were passed over.
-  std::vector<size_t> ends_;
-  size_t nextEnd_ = 0;
-  size_t endsFoundTo_ = 0;
-  size_t piece_ = 0;
+  size_t next_ = 0;  // the line of block_ read next
 };
 
 // Appends `text` and CR LF to a text file, creating it when missing.
