@@ -12,6 +12,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/large_memory.h"
+
 namespace kalo {
 
 namespace {
@@ -80,10 +82,14 @@ void CutBlock(ReadStream& stream, std::string& carry, LineReader::Block& block, 
 
 }  // namespace
 
+void LineReader::Block::Room::operator()(char* p) const {
+  if (p) FreeLarge(p, capacity);
+}
+
 void LineReader::Block::Reserve(size_t size, size_t keep) {
   if (capacity >= size) return;
   size_t grown = std::max(size, capacity * 2);
-  std::unique_ptr<char[]> more(new char[grown]);
+  std::unique_ptr<char[], Room> more(static_cast<char*>(AllocateLarge(grown)), Room{grown});
   if (keep > 0) std::memcpy(more.get(), bytes.get(), keep);
   bytes = std::move(more);
   capacity = grown;

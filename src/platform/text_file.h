@@ -52,8 +52,12 @@ class LineReader {
   // LF (or by the end of the file for a last line without one).
   struct Block {
     // Room for the bytes, grown as lines need (never cleared: only what
-    // was read is ever looked at).
-    std::unique_ptr<char[]> bytes;
+    // was read is ever looked at), from the memory for large tables.
+    struct Room {
+      size_t capacity;
+      void operator()(char* p) const;
+    };
+    std::unique_ptr<char[], Room> bytes{nullptr, Room{0}};
     size_t capacity = 0;
     void Reserve(size_t size, size_t keep);
     std::vector<size_t> ends;  // where each line ends: its LF, or the end of the file
