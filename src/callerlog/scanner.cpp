@@ -72,7 +72,9 @@ class Scanner {
   bool SkipToNextCall();
   void FlushUserRecord();
   void ApplyLogoff();
-  void CountSpeed(std::string& header);
+  // Counts the call's speed class; the speed text of the header, written
+  // in `room` (kNumberTextRoom + 4 characters) when it is a number.
+  std::string_view CountSpeed(char* room);
   void ShowLine();
 
   Run& run_;
@@ -281,20 +283,21 @@ Scanner::CallOutcome Scanner::BeginCall() {
     st.EventCounters[1] += 1;
   }
 
-  // The header is written from column 2 after one blank.
+  // The header is written from column 2 after one blank; its parts are
+  // put in place in one piece of room, blanks after them.
+  char number[kNumberTextRoom];
+  const std::string_view numberText(number, static_cast<size_t>(WriteNumberText(st.LastCallerNumber, number) - number));
+  char speed[kNumberTextRoom + 4];
+  const std::string_view speedText = CountSpeed(speed);
+  const std::string_view parts[] = {" Caller #", numberText, "  ", scan_.CurrentUserName, "  ", hhmm,
+                                    "  ",        scan_.CallDateText, "  ", speedText};
+  size_t filled = 0;
+  for (std::string_view part : parts) filled += part.size();
   std::string& header = header_;
-  header.assign(" Caller #");
-  header += NumberText(st.LastCallerNumber);
-  header += "  ";
-  header += scan_.CurrentUserName;
-  header += "  ";
-  header += hhmm;
-  header += "  ";
-  header += scan_.CallDateText;
-  header += "  ";
-  CountSpeed(header);
-  header.append(scan_.CurrentUserName.size(), ' ');
-  if (header.size() < kHeaderWidth + 1) header.resize(kHeaderWidth + 1, ' ');
+  header.resize(std::max(filled + scan_.CurrentUserName.size(), kHeaderWidth + 1));
+  char* at = header.data();
+  for (std::string_view part : parts) at = std::copy(part.begin(), part.end(), at);
+  std::fill(at, header.data() + header.size(), ' ');
 
   scan_.shown.DropBeforeClearing(con);
   con.WriteAt(9, 2, header, 31);
@@ -302,7 +305,7 @@ Scanner::CallOutcome Scanner::BeginCall() {
   return CallOutcome::Processed;
 }
 
-void Scanner::CountSpeed(std::string& header) {
+std::string_view Scanner::CountSpeed(char* room) {
   MonthlyState& st = run_.state;
   const std::string& line = scan_.LogLine;
   int length = static_cast<int>(line.size());
@@ -327,9 +330,9 @@ void Scanner::CountSpeed(std::string& header) {
         break;
       }
     }
-    header += NumberText(scan_.ConnectSpeed);
-  header += " Bps";
-    return;
+    char* end = WriteNumberText(scan_.ConnectSpeed, room);
+    end = std::copy_n(" Bps", 4, end);
+    return std::string_view(room, static_cast<size_t>(end - room));
   }
   if (run_.settings.LOCAL_CALLS) {
     st.BaudCalls[0] += 1;
@@ -343,7 +346,7 @@ void Scanner::CountSpeed(std::string& header) {
       }
     }
   }
-  header += "Local";
+  return "Local";
 }
 
 bool Scanner::SkipToNextCall() {

@@ -1,35 +1,6 @@
 #include "platform/basic_text.h"
 
-#include <cstring>
-
 namespace kalo {
-
-int Instr(std::string_view text, std::string_view needle, int start) {
-  if (start < 1) start = 1;
-  const size_t from = static_cast<size_t>(start - 1);
-  if (from > text.size()) return 0;
-  const size_t n = needle.size();
-  if (n == 0) return start;
-  if (text.size() - from < n) return 0;
-  // The search jumps from one occurrence of the needle's first non-blank
-  // character to the next (blanks are the commonest character of a log
-  // line, so " at " is looked for by its "a"), and compares the rest in place.
-  size_t anchor = 0;
-  while (anchor + 1 < n && needle[anchor] == ' ') ++anchor;
-  const char key = needle[anchor];
-  const char* const begin = text.data();
-  const char* const firstKey = begin + from + anchor;          // the key of a match at `from`
-  const char* const lastKey = begin + (text.size() - n) + anchor;  // ... at the last start
-  for (const char* p = firstKey;; ++p) {
-    p = static_cast<const char*>(std::memchr(p, key, static_cast<size_t>(lastKey - p) + 1));
-    if (!p) return 0;
-    const char* match = p - anchor;
-    size_t k = 0;
-    while (k < n && match[k] == needle[k]) ++k;
-    if (k == n) return static_cast<int>(match - begin) + 1;
-    if (p == lastKey) return 0;
-  }
-}
 
 std::string_view MidView(std::string_view text, int start, int length) {
   if (length <= 0) return {};
