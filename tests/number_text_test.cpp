@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "platform/number_text.h"
@@ -61,6 +62,17 @@ TEST(NumberText, TextToNumberReadsThePrefix) {
   EXPECT_EQ(TextToNumber("abc"), 0);
   EXPECT_EQ(TextToNumber(""), 0);
   EXPECT_EQ(TextToNumber("  +"), 0);
+  // The short way for plain digit fields gives what the general reading
+  // gives, up to the largest nine-digit numbers, which a float rounds.
+  for (const char* field : {"00", " 06", "1000", "  42", "999999999", "123456789", "16777217", " 0000000",
+                            "1234567890", "12 ", "1.5", ""}) {
+    EXPECT_EQ(TextToNumber(field), GeneralTextToNumber(field)) << field;
+  }
+  for (uint32_t v = 0; v < 4000000000u; v += v / 7 + 1) {
+    std::string field = std::to_string(v);
+    if (field.size() > 9) break;
+    ASSERT_EQ(TextToNumber(field), GeneralTextToNumber(field)) << field;
+  }
 }
 
 TEST(NumberText, RoundingAndShares) {

@@ -43,11 +43,6 @@ inline int Instr(std::string_view text, std::string_view needle, int start = 1) 
 // `length` characters from position `start` (1-based); a negative length
 // or a start past the end gives the empty text.
 std::string Mid(std::string_view text, int start, int length);
-// The same cuts as views on the text, without copies.
-std::string_view MidView(std::string_view text, int start, int length);
-std::string_view LeftView(std::string_view text, int length);
-std::string_view RightView(std::string_view text, int length);
-std::string_view MidView(std::string_view text, int start);
 // Everything from position `start` to the end.
 std::string Mid(std::string_view text, int start);
 std::string Left(std::string_view text, int length);
@@ -57,18 +52,65 @@ std::string Right(std::string_view text, int length);
 std::string TrimBlanks(std::string_view text);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
-std::string_view TrimBlanksView(std::string_view text);
-std::string_view TrimLeftView(std::string_view text);
-std::string_view TrimRightView(std::string_view text);
 
 // ASCII letters upper-cased; bytes above 127 unchanged.
 std::string UpperCase(std::string_view text);
-
-bool StartsWith(std::string_view text, std::string_view prefix);
 
 // `text` blank padded on the right to `width`, or cut to `width`.
 std::string PadOrCut(std::string_view text, size_t width);
 // `text` blank padded on the right to at least `width` (never cut).
 std::string PadRight(std::string_view text, size_t width);
+
+// The same cuts and trims as views on the text, without copies; inline,
+// as the scan makes several on every line of the log.
+inline std::string_view MidView(std::string_view text, int start, int length) {
+  if (length <= 0) return {};
+  if (start < 1) {
+    length += start - 1;
+    start = 1;
+    if (length <= 0) return {};
+  }
+  size_t from = static_cast<size_t>(start - 1);
+  if (from >= text.size()) return {};
+  return text.substr(from, static_cast<size_t>(length));
+}
+
+inline std::string_view LeftView(std::string_view text, int length) {
+  if (length <= 0) return {};
+  return text.substr(0, static_cast<size_t>(length));
+}
+
+inline std::string_view RightView(std::string_view text, int length) {
+  if (length <= 0) return {};
+  size_t n = static_cast<size_t>(length);
+  if (n >= text.size()) return text;
+  return text.substr(text.size() - n);
+}
+
+inline std::string_view MidView(std::string_view text, int start) {
+  if (start < 1) start = 1;
+  size_t from = static_cast<size_t>(start - 1);
+  if (from >= text.size()) return {};
+  return text.substr(from);
+}
+
+inline std::string_view TrimLeftView(std::string_view text) {
+  size_t b = 0;
+  while (b < text.size() && text[b] == ' ') ++b;
+  return text.substr(b);
+}
+
+inline std::string_view TrimRightView(std::string_view text) {
+  size_t e = text.size();
+  while (e > 0 && text[e - 1] == ' ') --e;
+  return text.substr(0, e);
+}
+
+inline std::string_view TrimBlanksView(std::string_view text) { return TrimRightView(TrimLeftView(text)); }
+
+// True when `text` begins with `prefix` (exactly).
+inline bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
 
 }  // namespace kalo

@@ -79,7 +79,7 @@ std::string NumberText(float value) {
 
 std::string TrimmedNumberText(float value) { return TrimBlanks(NumberText(value)); }
 
-float TextToNumber(std::string_view text) {
+float GeneralTextToNumber(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;

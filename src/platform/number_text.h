@@ -27,7 +27,24 @@ std::string TrimmedNumberText(float value);
 
 // The number that `text` begins with: leading blanks skipped, an optional
 // sign, digits, an optional point and fraction; 0 when there is none.
-float TextToNumber(std::string_view text);
+float GeneralTextToNumber(std::string_view text);
+
+// The same, inline and short for the usual fields of the callers log
+// (times, dates, counts: blanks, then nothing but up to nine digits), which
+// every call has several of.
+inline float TextToNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i < text.size() && text.size() - i <= 9) {
+    uint32_t whole = 0;
+    size_t j = i;
+    for (; j < text.size() && text[j] >= '0' && text[j] <= '9'; ++j) {
+      whole = whole * 10 + static_cast<uint32_t>(text[j] - '0');
+    }
+    if (j == text.size()) return static_cast<float>(whole);
+  }
+  return GeneralTextToNumber(text);
+}
 
 // Nearest whole number, an exact half going to the even neighbour. Values
 // beyond the range of long long are clamped (never undefined behaviour).
