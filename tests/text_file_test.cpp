@@ -191,6 +191,41 @@ TEST(LineReader, PassingOverALongLineDoesNotLoseTheNextCall) {
   }
 }
 
+uint32_t LengthMark(std::string_view line) { return static_cast<uint32_t>(line.size()) + 1; }
+
+TEST(LineReader, MarksLinesAheadOnlyAsTheInspectorWould) {
+  std::string bytes;
+  for (int i = 0; i < 60000; ++i) {
+    bytes += i % 7 == 0 ? "CALLER # " + std::to_string(i) + "\r\n"
+                        : "line " + std::string(static_cast<size_t>(i % 40), 'x') + "\n";
+  }
+  // Read line after line: every line comes with its mark.
+  {
+    LineReader reader(std::make_unique<ChunkedStream>(bytes, 1 << 16), ReadAhead::Yes, LengthMark);
+    std::string_view line;
+    uint32_t mark = 0;
+    size_t lines = 0;
+    while (reader.ReadLineView(line, &mark)) {
+      ASSERT_EQ(mark, LengthMark(line)) << lines;
+      ++lines;
+    }
+    EXPECT_EQ(lines, 60000u);
+  }
+  // Passing over lines and reading some: a mark, when there is one, is the
+  // inspector's for that very line.
+  for (ReadAhead ahead : {ReadAhead::No, ReadAhead::Yes}) {
+    LineReader reader(std::make_unique<ChunkedStream>(bytes, 1 << 16), ahead, LengthMark);
+    std::string_view line;
+    uint32_t mark = 0;
+    for (int round = 0; reader.SkipToLineBeginning("CALLER #"); ++round) {
+      for (int k = 0; k < (round % 50 < 25 ? 2 : 100); ++k) {
+        if (!reader.ReadLineView(line, &mark)) break;
+        ASSERT_TRUE(mark == LineReader::kNotInspected || mark == LengthMark(line));
+      }
+    }
+  }
+}
+
 // A stream that fails once its bytes are used up.
 class FailingStream : public ChunkedStream {
  public:

@@ -32,6 +32,52 @@ bool UpperPrefixIs(std::string_view text, std::string_view upper) {
   return true;
 }
 
+// What a log line's text alone tells the scan (blanks at both ends
+// trimmed first), as a mark for the line reader.
+constexpr uint32_t kInspected = 1u << 31;  // never LineReader::kNotInspected
+constexpr uint32_t kRuleLine = 1u << 0;        // "-------": passed over
+constexpr uint32_t kTransferLine = 1u << 1;    // "bps" and "cps", both from column 2
+constexpr uint32_t kCallRecordLine = 1u << 2;  // "CALLER #"
+constexpr int kModemColorShift = 8;            // the modem's lines: their colour
+
+}  // namespace
+
+uint32_t InspectLogLine(std::string_view raw) {
+  const std::string_view line = TrimBlanksView(raw);
+  uint32_t facts = kInspected;
+  if (line.empty()) return facts;
+  // The modem's lines, told apart by their first character.
+  int modemColor = 0;
+  switch (line[0]) {
+    case '-':
+      if (UpperPrefixIs(line, "-------")) facts |= kRuleLine;
+      break;
+    case 'R':
+    case 'r':
+      if (UpperPrefixIs(line, "RETURNE")) modemColor = 6;
+      break;
+    case 'E':
+    case 'e':
+      if (UpperPrefixIs(line, "ERROR C")) modemColor = 7;
+      break;
+    case 'C':
+    case 'c':
+      if (UpperPrefixIs(line, "CONNECT")) modemColor = 8;
+      break;
+    case '>':
+      if (UpperPrefixIs(line, ">>> THI")) modemColor = 9;
+      break;
+    default:
+      break;
+  }
+  facts |= static_cast<uint32_t>(modemColor) << kModemColorShift;
+  if (Instr(line, "bps") >= 2 && Instr(line, "cps") >= 2) facts |= kTransferLine;
+  if (StartsWith(line, "CALLER #")) facts |= kCallRecordLine;
+  return facts;
+}
+
+namespace {
+
 // A short text put together from parts in a fixed buffer (date and time
 // digits), cut at the buffer's size.
 class ShortText {
@@ -66,8 +112,9 @@ class Scanner {
 
   void ScanLines();
   // The next line of the log, blanks trimmed at both ends, into LogLine;
-  // false (LogLine unchanged) at the end of the log.
-  bool ReadLogLine();
+  // false (LogLine unchanged) at the end of the log. With `facts`, what
+  // the reader found of the line (or LineReader::kNotInspected).
+  bool ReadLogLine(uint32_t* facts = nullptr);
   CallOutcome BeginCall();
   bool SkipToNextCall();
   void FlushUserRecord();
@@ -88,9 +135,9 @@ class Scanner {
   float logonSeconds_ = 0.0f;  // LogonTime in seconds, worked out when it is read
 };
 
-bool Scanner::ReadLogLine() {
+bool Scanner::ReadLogLine(uint32_t* facts) {
   std::string_view raw;
-  if (!scan_.log.ReadLineView(raw)) return false;
+  if (!scan_.log.ReadLineView(raw, facts)) return false;
   scan_.LogLine.assign(TrimBlanksView(raw));
   return true;
 }
@@ -108,43 +155,22 @@ void Scanner::Scan() {
 void Scanner::ScanLines() {
   std::string& line = scan_.LogLine;
   bool rolledOver = false;
-  while (!rolledOver && ReadLogLine()) {
+  uint32_t facts = 0;
+  while (!rolledOver && ReadLogLine(&facts)) {
     if (line.empty()) continue;
+    if (facts == LineReader::kNotInspected) facts = InspectLogLine(line);
 
-    scan_.LineColor = 0;
-    // The modem's lines, told apart by their first character.
-    switch (line[0]) {
-      case '-':
-        if (UpperPrefixIs(line, "-------")) continue;
-        break;
-      case 'R':
-      case 'r':
-        if (UpperPrefixIs(line, "RETURNE")) scan_.LineColor = 6;
-        break;
-      case 'E':
-      case 'e':
-        if (UpperPrefixIs(line, "ERROR C")) scan_.LineColor = 7;
-        break;
-      case 'C':
-      case 'c':
-        if (UpperPrefixIs(line, "CONNECT")) scan_.LineColor = 8;
-        break;
-      case '>':
-        if (UpperPrefixIs(line, ">>> THI")) scan_.LineColor = 9;
-        break;
-      default:
-        break;
-    }
-
+    if (facts & kRuleLine) continue;
+    scan_.LineColor = static_cast<int>(facts >> kModemColorShift) & 0xFF;
     if (scan_.LineColor == 0) {
-      if (Instr(line, "bps") >= 2 && Instr(line, "cps") >= 2) {
+      if (facts & kTransferLine) {
         scan_.LineColor = 9;  // a transfer summary
       } else if (!scan_.CurrentUserName.empty() && StartsWith(line, scan_.CurrentUserName)) {
         // The caller's name line: no later line of the call can match " ".
         scan_.CurrentUserName = " ";
         ApplyLogoff();
         continue;
-      } else if (StartsWith(line, "CALLER #")) {
+      } else if (facts & kCallRecordLine) {
         // A call passed over leads straight to the next call record.
         CallOutcome outcome;
         while ((outcome = BeginCall()) == CallOutcome::Skipped) {

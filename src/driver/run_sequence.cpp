@@ -77,7 +77,7 @@ void RunSequence(Run& run) {
       throw RunError("KALOSCOP.CFG: CALLERS_LOG is not set");
     }
     TouchFile(run.fs, logName);
-    LineReader log(run.fs.OpenRead(logName), LineReader::ReadAhead::Yes);
+    LineReader log(run.fs.OpenRead(logName), LineReader::ReadAhead::Yes, InspectLogLine);
     ScanCallersLog(run, log, *uploads);
     uploads->Close();
   }

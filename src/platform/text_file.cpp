@@ -1,6 +1,7 @@
 #include "platform/text_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <condition_variable>
 #include <cstring>
@@ -99,7 +100,8 @@ void LineReader::Block::Reserve(size_t size, size_t keep) {
 // its own that keeps up to a few blocks ready.
 class LineReader::Reader {
  public:
-  Reader(std::unique_ptr<ReadStream> stream, ReadAhead readAhead) : stream_(std::move(stream)) {
+  Reader(std::unique_ptr<ReadStream> stream, ReadAhead readAhead, LineInspector inspector)
+      : stream_(std::move(stream)), inspector_(inspector) {
     if (readAhead == ReadAhead::No) return;
     for (int i = 0; i < kReadAheadBlocks; ++i) free_.push_back(std::make_unique<Block>());
     try {
@@ -119,11 +121,15 @@ class LineReader::Reader {
     thread_.join();
   }
 
+  // Whether the lines of the blocks cut from now on are inspected.
+  void WantMarks(bool wanted) { marksWanted_.store(wanted, std::memory_order_relaxed); }
+
   // The block after `used` (which is handed back for reuse).
   std::unique_ptr<Block> Next(std::unique_ptr<Block> used) {
     if (!thread_.joinable()) {
       if (!used) used = std::make_unique<Block>();
       CutBlock(*stream_, carry_, *used, kReadSize);
+      used->marks.clear();  // the caller's thread has no time to gain
       return used;
     }
     std::unique_lock<std::mutex> lock(mutex_);
@@ -153,6 +159,7 @@ class LineReader::Reader {
       }
       try {
         CutBlock(*stream_, carry_, *block, kReadAheadSize);
+        Inspect(*block);
       } catch (...) {
         block->ends.clear();
         block->last = true;
@@ -168,7 +175,21 @@ class LineReader::Reader {
     }
   }
 
+  void Inspect(Block& block) {
+    block.marks.clear();
+    if (!inspector_ || !marksWanted_.load(std::memory_order_relaxed)) return;
+    const char* base = block.bytes.get();
+    size_t start = 0;
+    for (size_t end : block.ends) {
+      size_t stop = end > start && base[end - 1] == '\r' ? end - 1 : end;
+      block.marks.push_back(inspector_(std::string_view(base + start, stop - start)));
+      start = end + 1;
+    }
+  }
+
   std::unique_ptr<ReadStream> stream_;
+  const LineInspector inspector_;
+  std::atomic<bool> marksWanted_{true};
   std::string carry_;
   std::thread thread_;
   std::mutex mutex_;
@@ -181,8 +202,13 @@ class LineReader::Reader {
   bool stop_ = false;
 };
 
-LineReader::LineReader(std::unique_ptr<ReadStream> stream, ReadAhead readAhead)
-    : reader_(std::make_unique<Reader>(std::move(stream), readAhead)) {}
+LineReader::LineReader(std::unique_ptr<ReadStream> stream, ReadAhead readAhead, LineInspector inspector)
+    : reader_(std::make_unique<Reader>(std::move(stream), readAhead, inspector)) {}
+
+void LineReader::WantMarks(bool wanted) {
+  wantingMarks_ = wanted;
+  reader_->WantMarks(wanted);
+}
 
 LineReader::~LineReader() = default;
 
@@ -229,6 +255,8 @@ bool LineReader::SkipToLineBeginning(std::string_view upperPrefix) {
   assert(!upperPrefix.empty());
   const char mark = upperPrefix.back();
   assert(!((mark >= 'a' && mark <= 'z') || (mark >= 'A' && mark <= 'Z')));
+  if (wantingMarks_) WantMarks(false);
+  readInARow_ = 0;
   while (Advance()) {
     // Only a line that holds the prefix's last character can begin with
     // the prefix: the search jumps from one such character to the next.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <exception>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,7 +24,15 @@ namespace kalo {
 class LineReader {
  public:
   enum class ReadAhead { No, Yes };
-  explicit LineReader(std::unique_ptr<ReadStream> stream, ReadAhead readAhead = ReadAhead::No);
+  // What the caller works out from a line's text alone. The thread reading
+  // ahead works it out for every line while the caller reads line after
+  // line (not while it passes over lines), so that the caller need not.
+  using LineInspector = uint32_t (*)(std::string_view line);
+  // The mark of a line for which the inspector was not run.
+  static constexpr uint32_t kNotInspected = 0;
+
+  explicit LineReader(std::unique_ptr<ReadStream> stream, ReadAhead readAhead = ReadAhead::No,
+                      LineInspector inspector = nullptr);
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -33,11 +42,14 @@ class LineReader {
   // The next line without its line end; false (line unchanged) at the end.
   bool ReadLine(std::string& line);
   // The same as a view on the reader's block, which holds until the next
-  // call of the reader.
-  bool ReadLineView(std::string_view& line) {
+  // call of the reader; with `mark`, also what the inspector gave for it,
+  // or kNotInspected.
+  bool ReadLineView(std::string_view& line, uint32_t* mark = nullptr) {
     if (!(block_ && next_ < block_->ends.size()) && !Advance()) return false;
     line = CurrentLine();
+    if (mark) *mark = next_ < block_->marks.size() ? block_->marks[next_] : kNotInspected;
     ++next_;
+    if (!wantingMarks_ && ++readInARow_ == kReadInARowToInspect) WantMarks(true);
     return true;
   }
   // Passes over whole lines until one that, after any leading blanks,
@@ -61,6 +73,7 @@ class LineReader {
     size_t capacity = 0;
     void Reserve(size_t size, size_t keep);
     std::vector<size_t> ends;  // where each line ends: its LF, or the end of the file
+    std::vector<uint32_t> marks;  // the inspector's, for every line or none
     bool last = false;         // nothing follows
     std::exception_ptr error;  // the read after these lines failed
   };
@@ -69,6 +82,10 @@ class LineReader {
   class Reader;
   // Makes the current block hold a line not yet read; false at the end.
   bool Advance();
+  // Lines are inspected ahead only while the caller reads this many lines
+  // in a row: a caller passing over lines needs no marks.
+  static constexpr int kReadInARowToInspect = 64;
+  void WantMarks(bool wanted);
   // The line not yet read, without its line end.
   std::string_view CurrentLine() const {
     size_t start = next_ == 0 ? 0 : block_->ends[next_ - 1] + 1;
@@ -80,6 +97,8 @@ class LineReader {
   std::unique_ptr<Reader> reader_;
   std::unique_ptr<Block> block_;
   size_t next_ = 0;  // the line of block_ read next
+  bool wantingMarks_ = true;
+  int readInARow_ = 0;  // lines read since lines were last passed over
 };
 
 // Appends `text` and CR LF to a text file, creating it when missing.
