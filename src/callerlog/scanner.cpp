@@ -138,7 +138,7 @@ class Scanner {
 bool Scanner::ReadLogLine(uint32_t* facts) {
   std::string_view raw;
   if (!scan_.log.ReadLineView(raw, facts)) return false;
-  scan_.LogLine.assign(TrimBlanksView(raw));
+  SetText(scan_.LogLine, TrimBlanksView(raw));
   return true;
 }
 
@@ -222,15 +222,15 @@ Scanner::CallOutcome Scanner::BeginCall() {
   bool logonRead = false;
   auto readLogon = [&] {
     logonRead = true;
-    scan_.CurrentUserName.assign(LeftView(line, c - 1));
+    SetText(scan_.CurrentUserName, LeftView(line, c - 1));
     int a = Instr(line, " at ");
-    scan_.LogonTime[0].assign(MidView(line, a + 4, 2));
-    scan_.LogonTime[1].assign(MidView(line, a + 7, 2));
-    scan_.LogonTime[2].assign(MidView(line, a + 10, 2));
+    SetText(scan_.LogonTime[0], MidView(line, a + 4, 2));
+    SetText(scan_.LogonTime[1], MidView(line, a + 7, 2));
+    SetText(scan_.LogonTime[2], MidView(line, a + 10, 2));
     logonSeconds_ = Seconds(scan_.LogonTime[0], scan_.LogonTime[1], scan_.LogonTime[2]);
     hhmm = MidView(line, a + 4, 5);
     int o = Instr(line, " on ");
-    scan_.CallDateText.assign(MidView(line, o + 4, 8));
+    SetText(scan_.CallDateText, MidView(line, o + 4, 8));
     const std::string_view mdy = scan_.CallDateText;
     yymmdd += MidView(mdy, 7, 2);
     yymmdd += LeftView(mdy, 2);

@@ -108,6 +108,13 @@ inline std::string_view TrimRightView(std::string_view text) {
 
 inline std::string_view TrimBlanksView(std::string_view text) { return TrimRightView(TrimLeftView(text)); }
 
+// Makes `text` hold `view` (which must not lie inside `text`), in the room
+// it has: cheaper than assign, which allows for such overlaps.
+inline void SetText(std::string& text, std::string_view view) {
+  text.clear();
+  text.append(view);
+}
+
 // True when `text` begins with `prefix` (exactly).
 inline bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
