@@ -65,7 +65,8 @@ TEST(NumberText, TextToNumberReadsThePrefix) {
   // The short way for plain digit fields gives what the general reading
   // gives, up to the largest nine-digit numbers, which a float rounds.
   for (const char* field : {"00", " 06", "1000", "  42", "999999999", "123456789", "16777217", " 0000000",
-                            "1234567890", "12 ", "1.5", ""}) {
+                            "1234567890", "12 ", "1.5", "", "12:34", "7.", "12,5", "-3", "+4", " ", "0x1F",
+                            "1234567891234", "999999999.5"}) {
     EXPECT_EQ(TextToNumber(field), GeneralTextToNumber(field)) << field;
   }
   for (uint32_t v = 0; v < 4000000000u; v += v / 7 + 1) {

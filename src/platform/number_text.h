@@ -30,18 +30,19 @@ std::string TrimmedNumberText(float value);
 float GeneralTextToNumber(std::string_view text);
 
 // The same, inline and short for the usual fields of the callers log
-// (times, dates, counts: blanks, then nothing but up to nine digits), which
-// every call has several of.
+// (times, dates, counts: blanks, then up to nine digits, ended by the end
+// of the text or by a character that is neither a digit nor a point),
+// which every call has several of.
 inline float TextToNumber(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
-  if (i < text.size() && text.size() - i <= 9) {
-    uint32_t whole = 0;
-    size_t j = i;
-    for (; j < text.size() && text[j] >= '0' && text[j] <= '9'; ++j) {
-      whole = whole * 10 + static_cast<uint32_t>(text[j] - '0');
-    }
-    if (j == text.size()) return static_cast<float>(whole);
+  uint32_t whole = 0;
+  size_t j = i;
+  for (; j < text.size() && j - i < 9 && text[j] >= '0' && text[j] <= '9'; ++j) {
+    whole = whole * 10 + static_cast<uint32_t>(text[j] - '0');
+  }
+  if (j > i && (j == text.size() || (text[j] != '.' && (text[j] < '0' || text[j] > '9')))) {
+    return static_cast<float>(whole);
   }
   return GeneralTextToNumber(text);
 }
