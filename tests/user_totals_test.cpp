@@ -12,7 +12,6 @@
 #include "callerlog/user_totals.h"
 #include "platform/coding.h"
 #include "platform/memory_file_system.h"
-#include "platform/number_text.h"
 
 namespace kalo {
 namespace {
@@ -20,15 +19,7 @@ namespace {
 void MergeOneByOne(std::vector<UserRecord>& file, const UserRecord& call) {
   for (UserRecord& r : file) {
     if (std::memcmp(r.userName, call.userName, sizeof r.userName) != 0) continue;
-    r.calls = AddInt16(call.calls, r.calls);
-    r.minutesOnline = call.minutesOnline + r.minutesOnline;
-    r.filesUploaded = AddInt16(call.filesUploaded, r.filesUploaded);
-    r.filesDownloaded = AddInt16(call.filesDownloaded, r.filesDownloaded);
-    r.messagesLeft = AddInt16(call.messagesLeft, r.messagesLeft);
-    r.doorBulletinsRead = AddInt16(call.doorBulletinsRead, r.doorBulletinsRead);
-    r.mainBulletinsRead = AddInt16(call.mainBulletinsRead, r.mainBulletinsRead);
-    r.doorsEntered = AddInt16(call.doorsEntered, r.doorsEntered);
-    r.extensionsUsed = AddInt16(call.extensionsUsed, r.extensionsUsed);
+    AddCall(r, call);
     return;
   }
   file.push_back(call);

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "platform/number_text.h"
 #include "platform/record_file.h"
 #include "platform/text_file.h"
 
@@ -128,16 +127,7 @@ void UserTotals::Apply(const Pending& p) {
     AddToIndex(found);
     return;
   }
-  UserRecord& r = records_[found];
-  r.calls = AddInt16(call.calls, r.calls);
-  r.minutesOnline = call.minutesOnline + r.minutesOnline;
-  r.filesUploaded = AddInt16(call.filesUploaded, r.filesUploaded);
-  r.filesDownloaded = AddInt16(call.filesDownloaded, r.filesDownloaded);
-  r.messagesLeft = AddInt16(call.messagesLeft, r.messagesLeft);
-  r.doorBulletinsRead = AddInt16(call.doorBulletinsRead, r.doorBulletinsRead);
-  r.mainBulletinsRead = AddInt16(call.mainBulletinsRead, r.mainBulletinsRead);
-  r.doorsEntered = AddInt16(call.doorsEntered, r.doorsEntered);
-  r.extensionsUsed = AddInt16(call.extensionsUsed, r.extensionsUsed);
+  AddCall(records_[found], call);
 }
 
 void UserTotals::Save() {

@@ -3,8 +3,21 @@
 #include <cstring>
 
 #include "platform/coding.h"
+#include "platform/number_text.h"
 
 namespace kalo {
+
+void AddCall(UserRecord& r, const UserRecord& call) {
+  r.calls = AddInt16(call.calls, r.calls);
+  r.minutesOnline = call.minutesOnline + r.minutesOnline;
+  r.filesUploaded = AddInt16(call.filesUploaded, r.filesUploaded);
+  r.filesDownloaded = AddInt16(call.filesDownloaded, r.filesDownloaded);
+  r.messagesLeft = AddInt16(call.messagesLeft, r.messagesLeft);
+  r.doorBulletinsRead = AddInt16(call.doorBulletinsRead, r.doorBulletinsRead);
+  r.mainBulletinsRead = AddInt16(call.mainBulletinsRead, r.mainBulletinsRead);
+  r.doorsEntered = AddInt16(call.doorsEntered, r.doorsEntered);
+  r.extensionsUsed = AddInt16(call.extensionsUsed, r.extensionsUsed);
+}
 
 std::string EncodeUserRecord(const UserRecord& r) {
   std::string b(kUserRecordSize, '\0');

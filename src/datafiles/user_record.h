@@ -22,6 +22,8 @@ struct UserRecord {
   int16_t extensionsUsed;
 };
 constexpr size_t kUserRecordSize = 50;
+// Adds a call's counts to a user's totals (the name stays).
+void AddCall(UserRecord& totals, const UserRecord& call);
 std::string EncodeUserRecord(const UserRecord& r);
 // Writes the record's 50 bytes at `out`.
 void EncodeUserRecord(const UserRecord& r, char* out);
