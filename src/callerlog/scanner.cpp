@@ -167,7 +167,7 @@ void Scanner::ScanLines() {
         scan_.LineColor = 9;  // a transfer summary
       } else if (!scan_.CurrentUserName.empty() && StartsWith(line, scan_.CurrentUserName)) {
         // The caller's name line: no later line of the call can match " ".
-        scan_.CurrentUserName = " ";
+        scan_.CurrentUserName.assign(1, ' ');
         ApplyLogoff();
         continue;
       } else if (facts & kCallRecordLine) {
