@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,52 @@ TEST(TextArea, ClearingItLeavesBannerProgressWindowAndRowNineAlone) {
   }
   EXPECT_EQ(c.CursorRow(), 10);
   EXPECT_EQ(c.CursorColumn(), 1);
+}
+
+// Clearing the text area blanks every cell of it, whatever was written
+// there since the last clearing and by whatever means (clearing an area
+// still blank may leave its cells as they are).
+TEST(TextArea, ClearingBlanksWhateverWasWrittenThere) {
+  Console c;
+  c.ClearScreen();
+  c.SetTextArea(10, 22);
+  uint32_t seed = 17;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % n);
+  };
+  for (int round = 0; round < 3000; ++round) {
+    switch (next(8)) {
+      case 0:
+        c.WriteAt(next(27), next(82), "written", 30);
+        break;
+      case 1:
+        c.PrintLine(std::string(static_cast<size_t>(next(100)), 'x'), Echo::No);
+        break;
+      case 2:
+        c.OpenWindow(next(25) + 1, next(70) + 1, 3, 10, 9, 2, next(3), 0);
+        break;
+      case 3:
+        c.CloseWindow(0);
+        break;
+      case 4:
+        c.SetColor(next(16), next(8));
+        break;
+      case 5:
+        c.Dot();
+        break;
+      default: {
+        c.ClearTextArea();
+        const uint8_t attr = static_cast<uint8_t>(c.CurrentAttribute() & 0x70) | 7;
+        for (int r = 10; r <= 22; ++r) {
+          for (int col = 1; col <= 80; ++col) {
+            ASSERT_EQ(c.At(r, col).ch, ' ') << round << " " << r << "," << col;
+            ASSERT_EQ(c.At(r, col).attr, attr) << round << " " << r << "," << col;
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(TextArea, ClosingTheProgressWindowBringsBackTheCallerLine) {

@@ -37,12 +37,16 @@ Cell Console::At(int row, int column) const {
 void Console::Set(int row, int column, Cell cell) {
   int i = IndexOf(row, column);
   if (i < 0) return;
+  if (row >= top_ && row <= bottom_) blankAreaAttr_ = -1;
   chars_[static_cast<size_t>(i)] = cell.ch;
   attrs_[static_cast<size_t>(i)] = cell.attr;
 }
 
 void Console::Fill(int index, const char* text, size_t n, uint8_t attr) {
   size_t i = static_cast<size_t>(index);
+  if (i < static_cast<size_t>(bottom_ * kColumns) && i + n > static_cast<size_t>((top_ - 1) * kColumns)) {
+    blankAreaAttr_ = -1;
+  }
   if (text) {
     std::memcpy(&chars_[i], text, n);
   } else {
@@ -84,6 +88,7 @@ int Console::CurrentAttribute() const {
 void Console::SetTextArea(int top, int bottom) {
   top_ = std::clamp(top, 1, kRows);
   bottom_ = std::clamp(bottom, top_, kRows);
+  blankAreaAttr_ = -1;
   if (row_ < top_ || row_ > bottom_) {
     row_ = top_;
     column_ = 1;
@@ -92,8 +97,12 @@ void Console::SetTextArea(int top, int bottom) {
 
 void Console::ClearTextArea() {
   uint8_t attr = static_cast<uint8_t>((background_ & 7) * 16 + 7);
-  // The rows of the text area are whole rows, one block of cells.
-  Fill((top_ - 1) * kColumns, nullptr, static_cast<size_t>((bottom_ - top_ + 1) * kColumns), attr);
+  // The rows of the text area are whole rows, one block of cells; an area
+  // still blank from the last clearing in the same colour stays as it is.
+  if (blankAreaAttr_ != attr) {
+    Fill((top_ - 1) * kColumns, nullptr, static_cast<size_t>((bottom_ - top_ + 1) * kColumns), attr);
+    blankAreaAttr_ = attr;
+  }
   row_ = top_;
   column_ = 1;
   Changed();

@@ -130,6 +130,9 @@ class Console {
   int row_ = 1, column_ = 1;
   int top_ = 1, bottom_ = kRows;
   int foreground_ = 7, background_ = 0;
+  // The attribute of the blanks that alone fill the text area since it was
+  // last cleared; -1 when anything may have been written there since.
+  int blankAreaAttr_ = -1;
   bool cursorHidden_ = false;
   std::string pendingMessage_;
   bool pendingEcho_ = false;
