@@ -156,146 +156,201 @@ bool AddedToBbs(std::string_view line) {
   return false;
 }
 
-// Stage 2: the first 8 characters.
+// A private message (or one not public), and net mail among them.
+int PrivateMessage(Run& run, const std::string& line) {
+  Raise(run, 4);
+  if (HoldsNetMail(line)) Raise(run, 25);
+  return 8;
+}
+
+// An extension used (a Spitfire extension or an SF one).
+int ExtensionUsed(Run& run, UserRecord& user) {
+  Raise(run, 24);
+  Bump(user.extensionsUsed);
+  return 11;
+}
+
+// Stage 2: the first 8 characters. The prefixes are looked for among
+// those that begin with the line's first character only.
 int ClassifyFirstPrefix(Run& run, ScanState& scan, int color) {
   std::string& line = scan.LogLine;
   UserRecord& user = scan.current;
   if (line.size() < 8) return color;
   std::string_view p(line.data(), 8);
 
-  if (p == "No activ") {
-    Raise(run, 19);
-    if (scan.CurrentUserName.size() < 2) scan.CurrentUserName = "UNKNOWN ";
-    AppendLine(run.fs, "KALOTOUT.LST",
-               scan.CurrentUserName + "Fell asleep at the keyboard on " + scan.CallDateText);
-    return 3;
-  }
-  if (p == "NO CARRI") return 2;
-  if (p == "Non-Publ" || p == "Private ") {
-    Raise(run, 4);
-    if (HoldsNetMail(line)) Raise(run, 25);
-    return 8;
-  }
-  if (p == "Public m" || p == "Public M") {
-    Raise(run, 5);
-    Bump(user.messagesLeft);
-    if (HoldsNetMail(line)) Raise(run, 25);
-    return 7;
-  }
-  if (p == "Comment ") {
-    Raise(run, 6);
-    Bump(user.messagesLeft);
-    return 5;
-  }
-  if (p == "Requeste") {
-    Raise(run, 8);
-    return 9;
-  }
-  if (p == "NEW USER") {
-    Raise(run, 3);
-    AppendLine(run.fs, "KALONEWU.LST",
-               "[ ] " + scan.CurrentUserName + "is a new user as of " + scan.CallDateText);
-    return 4;
-  }
-  if (p == "EXTENSIO" || p == "SFEXTEND") {
-    Raise(run, 24);
-    Bump(user.extensionsUsed);
-    return 11;
-  }
-  if (p == "Uploaded") {
-    Raise(run, 15);
-    Bump(user.filesUploaded);
-    ShowNow(run, scan, line);
-    // The file name runs from column 10 to the first blank after it.
-    int blank = Instr(line, " ", 10);
-    std::string name = blank == 0 ? Mid(line, 10) : Mid(line, 10, blank - 10);
-    WriteUploadsLine(scan, PadRight(name, kUploadNameWidth) + " Uploaded By " +
-                               scan.CurrentUserName + " On " + scan.CallDateText);
-    ReadRawLine(scan);
-    return 13;
-  }
-  if (p == "Bulletin") {
-    Raise(run, 10);
-    Bump(user.mainBulletinsRead);
-    CountBulletin(run, line, false);
-    return 11;
-  }
-  if (p == "Download") {
-    Raise(run, 14);
-    Bump(user.filesDownloaded);
-    CountDownload(run, scan, line);
-    return 15;
-  }
-  if (p == "UPLOADED") {
-    Raise(run, 16);
-    Bump(user.filesUploaded);
-    // The name keeps the blank in front of "FOR".
-    int f = Instr(line, "FOR");
-    std::string name = Mid(line, 10, f - 10);
-    WriteUploadsLine(scan, PadRight(name, kUploadNameWidth) + "SYSOP Upload By " +
-                               scan.CurrentUserName + " On " + scan.CallDateText);
-    ShowNow(run, scan, line);
-    ReadRawLine(scan);
-    return 28;
+  switch (p[0]) {
+    case 'N':
+      if (p == "No activ") {
+        Raise(run, 19);
+        if (scan.CurrentUserName.size() < 2) scan.CurrentUserName = "UNKNOWN ";
+        AppendLine(run.fs, "KALOTOUT.LST",
+                   scan.CurrentUserName + "Fell asleep at the keyboard on " + scan.CallDateText);
+        return 3;
+      }
+      if (p == "NO CARRI") return 2;
+      if (p == "Non-Publ") return PrivateMessage(run, line);
+      if (p == "NEW USER") {
+        Raise(run, 3);
+        AppendLine(run.fs, "KALONEWU.LST",
+                   "[ ] " + scan.CurrentUserName + "is a new user as of " + scan.CallDateText);
+        return 4;
+      }
+      break;
+    case 'P':
+      if (p == "Private ") return PrivateMessage(run, line);
+      if (p == "Public m" || p == "Public M") {
+        Raise(run, 5);
+        Bump(user.messagesLeft);
+        if (HoldsNetMail(line)) Raise(run, 25);
+        return 7;
+      }
+      break;
+    case 'C':
+      if (p == "Comment ") {
+        Raise(run, 6);
+        Bump(user.messagesLeft);
+        return 5;
+      }
+      break;
+    case 'R':
+      if (p == "Requeste") {
+        Raise(run, 8);
+        return 9;
+      }
+      break;
+    case 'E':
+      if (p == "EXTENSIO") return ExtensionUsed(run, user);
+      break;
+    case 'S':
+      if (p == "SFEXTEND") return ExtensionUsed(run, user);
+      break;
+    case 'U':
+      if (p == "Uploaded") {
+        Raise(run, 15);
+        Bump(user.filesUploaded);
+        ShowNow(run, scan, line);
+        // The file name runs from column 10 to the first blank after it.
+        int blank = Instr(line, " ", 10);
+        std::string name = blank == 0 ? Mid(line, 10) : Mid(line, 10, blank - 10);
+        WriteUploadsLine(scan, PadRight(name, kUploadNameWidth) + " Uploaded By " +
+                                   scan.CurrentUserName + " On " + scan.CallDateText);
+        ReadRawLine(scan);
+        return 13;
+      }
+      if (p == "UPLOADED") {
+        Raise(run, 16);
+        Bump(user.filesUploaded);
+        // The name keeps the blank in front of "FOR".
+        int f = Instr(line, "FOR");
+        std::string name = Mid(line, 10, f - 10);
+        WriteUploadsLine(scan, PadRight(name, kUploadNameWidth) + "SYSOP Upload By " +
+                                   scan.CurrentUserName + " On " + scan.CallDateText);
+        ShowNow(run, scan, line);
+        ReadRawLine(scan);
+        return 28;
+      }
+      break;
+    case 'B':
+      if (p == "Bulletin") {
+        Raise(run, 10);
+        Bump(user.mainBulletinsRead);
+        CountBulletin(run, line, false);
+        return 11;
+      }
+      break;
+    case 'D':
+      if (p == "Download") {
+        Raise(run, 14);
+        Bump(user.filesDownloaded);
+        CountDownload(run, scan, line);
+        return 15;
+      }
+      break;
+    default:
+      break;
   }
   return color;
 }
 
-// Stage 3: the first 12 characters of the line as it now stands.
+// Stage 3: the first 12 characters of the line as it now stands, looked
+// for in the same way.
 int ClassifySecondPrefix(Run& run, ScanState& scan, int color) {
   const std::string& line = scan.LogLine;
   UserRecord& user = scan.current;
   if (line.size() < 12) return color;
   std::string_view p(line.data(), 12);
 
-  if (p == "ANSI Color G") {
-    Raise(run, 2);
-    return 26;
-  }
-  if (p == "Executed Doo") {
-    Raise(run, 12);
-    Bump(user.doorsEntered);
-    CountDoor(run, line);
-    return 3;
-  }
-  if (p == "SFCALLOG.DAT" || p == "Password att") return 7;
-  if (p == "Changed pass") {
-    Raise(run, 21);
-    return 12;
-  }
-  if (p == "Changed phon") {
-    Raise(run, 22);
-    return 11;
-  }
-  if (p == "Message dele") {
-    Raise(run, 7);
-    return 6;
-  }
-  if (p == "Special mess") {
-    Raise(run, 23);
-    return 13;
-  }
-  if (p == "Improper ret") {
-    Raise(run, 13);
-    return 3;
-  }
-  if (p == "Incorrect pa") {
-    Raise(run, 20);
-    return 13;
-  }
-  if (p == "External fil") {
-    Raise(run, 17);
-    return 12;
-  }
-  if (p == "Batch transf") {
-    Raise(run, 18);
-    return 11;
-  }
-  if (p == "Door Bulleti") {
-    Raise(run, 11);
-    Bump(user.doorBulletinsRead);
-    CountBulletin(run, line, true);
-    return 10;
+  switch (p[0]) {
+    case 'A':
+      if (p == "ANSI Color G") {
+        Raise(run, 2);
+        return 26;
+      }
+      break;
+    case 'E':
+      if (p == "Executed Doo") {
+        Raise(run, 12);
+        Bump(user.doorsEntered);
+        CountDoor(run, line);
+        return 3;
+      }
+      if (p == "External fil") {
+        Raise(run, 17);
+        return 12;
+      }
+      break;
+    case 'S':
+      if (p == "SFCALLOG.DAT") return 7;
+      if (p == "Special mess") {
+        Raise(run, 23);
+        return 13;
+      }
+      break;
+    case 'P':
+      if (p == "Password att") return 7;
+      break;
+    case 'C':
+      if (p == "Changed pass") {
+        Raise(run, 21);
+        return 12;
+      }
+      if (p == "Changed phon") {
+        Raise(run, 22);
+        return 11;
+      }
+      break;
+    case 'M':
+      if (p == "Message dele") {
+        Raise(run, 7);
+        return 6;
+      }
+      break;
+    case 'I':
+      if (p == "Improper ret") {
+        Raise(run, 13);
+        return 3;
+      }
+      if (p == "Incorrect pa") {
+        Raise(run, 20);
+        return 13;
+      }
+      break;
+    case 'B':
+      if (p == "Batch transf") {
+        Raise(run, 18);
+        return 11;
+      }
+      break;
+    case 'D':
+      if (p == "Door Bulleti") {
+        Raise(run, 11);
+        Bump(user.doorBulletinsRead);
+        CountBulletin(run, line, true);
+        return 10;
+      }
+      break;
+    default:
+      break;
   }
   return color;
 }
