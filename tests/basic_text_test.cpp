@@ -58,5 +58,18 @@ TEST(Instr, FindsTheFirstOccurrenceFromTheStartColumn) {
   }
 }
 
+TEST(StartsWith, ComparesTheBeginningExactly) {
+  EXPECT_TRUE(StartsWith("JOHN SMITH off at 10:00", "JOHN SMITH "));
+  EXPECT_TRUE(StartsWith("abc", ""));
+  EXPECT_TRUE(StartsWith("", ""));
+  EXPECT_TRUE(StartsWith("abc", "abc"));
+  EXPECT_TRUE(StartsWith(std::string("a\0b", 3), std::string("a\0", 2)));
+  EXPECT_FALSE(StartsWith("ab", "abc"));
+  EXPECT_FALSE(StartsWith("xbc", "abc"));
+  EXPECT_FALSE(StartsWith("abd", "abc"));
+  EXPECT_FALSE(StartsWith("john smith", "JOHN SMITH"));
+  EXPECT_FALSE(StartsWith("", "a"));
+}
+
 }  // namespace
 }  // namespace kalo

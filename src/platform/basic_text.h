@@ -115,9 +115,12 @@ inline void SetText(std::string& text, std::string_view view) {
   text.append(view);
 }
 
-// True when `text` begins with `prefix` (exactly).
+// True when `text` begins with `prefix` (exactly). The first characters
+// are compared before the rest: most lines of the log differ there.
 inline bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
+  if (prefix.empty()) return true;
+  if (text.size() < prefix.size() || text[0] != prefix[0]) return false;
+  return std::memcmp(text.data() + 1, prefix.data() + 1, prefix.size() - 1) == 0;
 }
 
 }  // namespace kalo
