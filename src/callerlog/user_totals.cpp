@@ -49,7 +49,7 @@ void UserTotals::AddToIndex(size_t slot) {
 }
 
 void UserTotals::GrowIndex() {
-  std::vector<uint32_t> old;
+  std::vector<uint32_t, LargeAllocator<uint32_t>> old;
   old.swap(index_);
   index_.assign(old.empty() ? 1024 : old.size() * 2, 0);
   size_t mask = index_.size() - 1;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "datafiles/user_record.h"
+#include "platform/large_memory.h"
 #include "platform/file_system.h"
 
 namespace kalo {
@@ -55,13 +56,13 @@ class UserTotals {
   std::string path_;
   bool loaded_ = false;
   bool merged_ = false;
-  std::vector<UserRecord> records_;
+  std::vector<UserRecord, LargeAllocator<UserRecord>> records_;
   size_t recordsInFile_ = 0;
   std::string partialTail_;  // bytes of a broken last record, kept while nothing is appended
   // Open addressing over the 30-byte names: each entry is a slot in
   // records_ plus 1, 0 when free; the size is a power of two kept at least
   // twice the number of records.
-  std::vector<uint32_t> index_;
+  std::vector<uint32_t, LargeAllocator<uint32_t>> index_;
   Pending queue_[kQueueDepth];
   size_t queueFront_ = 0;
   size_t queued_ = 0;
