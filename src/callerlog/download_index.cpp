@@ -21,7 +21,7 @@ uint64_t HashPrefix(const char* name, size_t length) {
 }  // namespace
 
 void DownloadIndex::Grow() {
-  std::vector<Entry> old;
+  std::vector<Entry, LargeAllocator<Entry>> old;
   old.swap(entries_);
   entries_.assign(old.empty() ? 1024 : old.size() * 2, Entry{});
   const size_t mask = entries_.size() - 1;

@@ -11,6 +11,7 @@
 
 #include "config/settings.h"
 #include "datafiles/download_entry.h"
+#include "platform/large_memory.h"
 
 namespace kalo {
 
@@ -39,7 +40,7 @@ class DownloadIndex {
   void Grow();
   void Rebuild(const DownloadTables& tables);
 
-  std::vector<Entry> entries_;  // a power of two, at most half in use
+  std::vector<Entry, LargeAllocator<Entry>> entries_;  // a power of two, at most half in use
   size_t used_ = 0;
   int indexedCount_ = -1;
   const DownloadEntry* indexedTable_ = nullptr;
