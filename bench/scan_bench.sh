@@ -42,11 +42,13 @@ python3 "$here/make_callers_log.py" "$work/CALLERS.LOG" "$calls" "$users"
 log="$work/CALLERS.LOG"
 cat "$log" > /dev/null  # into the page cache, as for every run below
 
-# wc -l: the best of five, as the yardstick.
-wc_seconds=$(python3 - "$log" <<'PY'
+# Each kind of run is timed `runs` times and the best time kept, and so is
+# wc -l, the yardstick (at least five times).
+runs="${RUNS:-5}"
+wc_seconds=$(python3 - "$log" "$runs" <<'PY'
 import subprocess, sys, time
 best = None
-for _ in range(5):
+for _ in range(max(5, int(sys.argv[2]))):
     t = time.perf_counter()
     subprocess.run(["wc", "-l", sys.argv[1]], stdout=subprocess.DEVNULL, check=True)
     d = time.perf_counter() - t
@@ -59,34 +61,37 @@ bytes=$(stat -c %s "$log")
 printf 'log: %d calls, %d users, %d lines, %.1f MB\n' "$calls" "$users" "$lines" "$(echo "$bytes / 1048576" | bc -l)"
 printf 'wc -l: %.4f s\n' "$wc_seconds"
 
-# Each kind of run is timed `runs` times and the best time kept, as for
-# wc -l: a first run always starts from the same folder (the log, the
-# configuration, an empty DISPLAY folder), a second run follows a first.
-runs="${RUNS:-5}"
+# A first run always starts from the same folder (the log, the
+# configuration, an empty DISPLAY folder); a second run follows a first.
 mkdir "$work/start"
 cp -r "$work/KALOSCOP.CFG" "$work/DISPLAY" "$log" "$work/start/"
 
-# One run of the program: its wall time (to the microsecond, timed as wc -l
-# is) and its peak memory (from /usr/bin/time, which runs it).
+# One run of the program, timed as wc -l is (to the microsecond), or, with
+# "memory", run under /usr/bin/time for its peak memory alone (the wrapper
+# would add its own start to the time).
 cat > "$work/timed.py" <<'PY'
 import os, subprocess, sys, time
-program, out = sys.argv[1], sys.argv[2]
+program, out, what = sys.argv[1], sys.argv[2], sys.argv[3]
 env = dict(os.environ, KALOSCOPE_TODAY="06-30-1993", KALOSCOPE_SEED="1")
 with open(out, "wb") as sink:
-    t = time.perf_counter()
-    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", out + ".kb", program],
-                   stdout=sink, stderr=subprocess.STDOUT, env=env)
-    seconds = time.perf_counter() - t
-print(f"{seconds:.6f} {open(out + '.kb').read().split()[-1]}")
+    if what == "memory":
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", out + ".kb", program],
+                       stdout=sink, stderr=subprocess.STDOUT, env=env)
+        print(f"- {open(out + '.kb').read().split()[-1]}")
+    else:
+        t = time.perf_counter()
+        subprocess.run([program], stdout=sink, stderr=subprocess.STDOUT, env=env)
+        print(f"{time.perf_counter() - t:.6f} -")
 PY
-timed() { (cd "$work" && python3 "$work/timed.py" "$program" "$work/out.$1"); }
+timed() { (cd "$work" && python3 "$work/timed.py" "$program" "$work/out.$1" "${2:-time}"); }
 
 cat > "$work/report.py" <<'PY'
 import sys
 label, lines, wc = sys.argv[1], int(sys.argv[2]), float(sys.argv[3])
-rows = [tuple(map(float, l.split())) for l in sys.stdin if l.strip()]
-seconds = min(r[0] for r in rows)
-kb = max(r[1] for r in rows)
+rows = [l.split() for l in sys.stdin if l.strip()]
+seconds = min(float(r[0]) for r in rows if r[0] != "-")
+kb = max(float(r[1]) for r in rows if r[1] != "-")
+rows = [r for r in rows if r[0] != "-"]
 rate = lines / seconds if seconds > 0 else float("inf")
 ratio = seconds / wc if wc > 0 else float("inf")
 print(f"{label:>6} run: {seconds:6.3f} s  peak {kb / 1024:6.1f} MB  {rate:12,.0f} lines/s  {ratio:5.1f} x wc -l"
@@ -94,15 +99,15 @@ print(f"{label:>6} run: {seconds:6.3f} s  peak {kb / 1024:6.1f} MB  {rate:12,.0f
 PY
 report() { python3 "$work/report.py" "$1" "$lines" "$wc_seconds"; }
 
-for ((i = 0; i < runs; i++)); do
+for ((i = 0; i <= runs; i++)); do
   find "$work" -mindepth 1 -maxdepth 1 ! -name start ! -name report.py ! -name timed.py -exec rm -rf {} +
   cp -r "$work/start/." "$work/"
   cat "$log" > /dev/null
-  timed first
+  if ((i < runs)); then timed first; else timed first memory; fi
 done | report first
 
-for ((i = 0; i < runs; i++)); do
+for ((i = 0; i <= runs; i++)); do
   cat "$log" > /dev/null
-  timed second
+  if ((i < runs)); then timed second; else timed second memory; fi
 done | report second
 echo "users in KALOUSER.LOG: $(( $(stat -c %s "$work/KALOUSER.LOG") / 50 ))"
