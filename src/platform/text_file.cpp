@@ -88,12 +88,12 @@ void LineReader::Block::Room::operator()(char* p) const {
 }
 
 void LineReader::Block::Reserve(size_t size, size_t keep) {
+  const size_t capacity = bytes.get_deleter().capacity;
   if (capacity >= size) return;
   size_t grown = std::max(size, capacity * 2);
   std::unique_ptr<char[], Room> more(static_cast<char*>(AllocateLarge(grown)), Room{grown});
   if (keep > 0) std::memcpy(more.get(), bytes.get(), keep);
   bytes = std::move(more);
-  capacity = grown;
 }
 
 // Cuts the blocks: in the caller's thread, or ahead of it in a thread of

@@ -70,7 +70,6 @@ class LineReader {
       void operator()(char* p) const;
     };
     std::unique_ptr<char[], Room> bytes{nullptr, Room{0}};
-    size_t capacity = 0;
     void Reserve(size_t size, size_t keep);
     std::vector<size_t> ends;  // where each line ends: its LF, or the end of the file
     std::vector<uint32_t> marks;  // the inspector's, for every line or none
