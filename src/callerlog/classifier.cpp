@@ -26,13 +26,7 @@ bool HoldsNetMail(std::string_view line) {
   for (size_t dash = line.find('-', 3); dash != std::string_view::npos; dash = line.find('-', dash + 1)) {
     size_t i = dash - 3;
     if (i + kWord.size() > line.size()) break;
-    size_t k = 0;
-    for (; k < kWord.size(); ++k) {
-      char c = line[i + k];
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      if (c != kWord[k]) break;
-    }
-    if (k == kWord.size()) return true;
+    if (UpperPrefixIs(line.substr(i), kWord)) return true;
   }
   return false;
 }

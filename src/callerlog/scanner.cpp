@@ -21,17 +21,6 @@ constexpr int kShownWidth = 72;       // log lines are shown and listed cut to t
 constexpr size_t kHeaderWidth = 77;   // the header on row 9 is padded to this
 constexpr int kSpeedClasses[] = {0, 300, 1200, 2400, 4800, 9600, 2000, 4400, 6800};
 
-// True when the first characters of `text`, upper-cased, are `upper`.
-bool UpperPrefixIs(std::string_view text, std::string_view upper) {
-  if (text.size() < upper.size()) return false;
-  for (size_t i = 0; i < upper.size(); ++i) {
-    char c = text[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != upper[i]) return false;
-  }
-  return true;
-}
-
 // What a log line's text alone tells the scan (blanks at both ends
 // trimmed first), as a mark for the line reader.
 constexpr uint32_t kInspected = 1u << 31;  // never LineReader::kNotInspected
@@ -335,15 +324,8 @@ std::string_view Scanner::CountSpeed(char* room) {
   MonthlyState& st = run_.state;
   const std::string& line = scan_.LogLine;
   int length = static_cast<int>(line.size());
-  std::string_view lastFour = RightView(line, 4);
-  char ending[4] = {};
-  for (size_t i = 0; i < lastFour.size(); ++i) {
-    char ch = lastFour[i];
-    ending[i] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
-  }
-  auto endsIn = [&](const char* upper) {
-    return lastFour.size() == 4 && std::string_view(ending, 4) == upper;
-  };
+  const std::string_view lastFour = RightView(line, 4);
+  auto endsIn = [&](std::string_view upper) { return UpperPrefixIs(lastFour, upper); };
   // The speed window has 4 characters: it ends 6 characters before the
   // line end on "Baud." lines and 5 before it on "BPS." lines, so a five
   // digit speed is read by its last four digits (14400 reads as 4400).

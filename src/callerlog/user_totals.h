@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "datafiles/user_record.h"
-#include "platform/large_memory.h"
 #include "platform/file_system.h"
+#include "platform/large_memory.h"
 
 namespace kalo {
 

@@ -115,6 +115,18 @@ inline void SetText(std::string& text, std::string_view view) {
   text.append(view);
 }
 
+// True when the first characters of `text`, ASCII letters upper-cased, are
+// `upper`.
+inline bool UpperPrefixIs(std::string_view text, std::string_view upper) {
+  if (text.size() < upper.size()) return false;
+  for (size_t i = 0; i < upper.size(); ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upper[i]) return false;
+  }
+  return true;
+}
+
 // True when `text` begins with `prefix` (exactly). The first characters
 // are compared before the rest: most lines of the log differ there.
 inline bool StartsWith(std::string_view text, std::string_view prefix) {

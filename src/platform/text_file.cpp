@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/basic_text.h"
 #include "platform/large_memory.h"
 
 namespace kalo {
@@ -233,24 +234,6 @@ bool LineReader::ReadLine(std::string& line) {
   return true;
 }
 
-namespace {
-
-// True when `line`, after its leading blanks, begins with `upperPrefix`,
-// letters compared without regard to case.
-bool BeginsWithUpper(std::string_view line, std::string_view upperPrefix) {
-  size_t b = 0;
-  while (b < line.size() && line[b] == ' ') ++b;
-  if (line.size() - b < upperPrefix.size()) return false;
-  for (size_t k = 0; k < upperPrefix.size(); ++k) {
-    char c = line[b + k];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != upperPrefix[k]) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 bool LineReader::SkipToLineBeginning(std::string_view upperPrefix) {
   assert(!upperPrefix.empty());
   const char mark = upperPrefix.back();
@@ -273,7 +256,7 @@ bool LineReader::SkipToLineBeginning(std::string_view upperPrefix) {
     next_ = static_cast<size_t>(std::lower_bound(block_->ends.begin() + static_cast<std::ptrdiff_t>(next_),
                                                  block_->ends.end(), at) -
                                 block_->ends.begin());
-    if (BeginsWithUpper(CurrentLine(), upperPrefix)) return true;
+    if (UpperPrefixIs(TrimLeftView(CurrentLine()), upperPrefix)) return true;
     ++next_;
   }
   return false;
