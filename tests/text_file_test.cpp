@@ -191,7 +191,8 @@ TEST(LineReader, PassingOverALongLineDoesNotLoseTheNextCall) {
   }
 }
 
-uint32_t LengthMark(std::string_view line) { return static_cast<uint32_t>(line.size()) + 1; }
+// A mark that tells the line's length and the length in the mark before.
+uint64_t LengthMark(std::string_view line, uint64_t before) { return (line.size() + 1) | (before << 32); }
 
 TEST(LineReader, MarksLinesAheadOnlyAsTheInspectorWould) {
   std::string bytes;
@@ -199,28 +200,39 @@ TEST(LineReader, MarksLinesAheadOnlyAsTheInspectorWould) {
     bytes += i % 7 == 0 ? "CALLER # " + std::to_string(i) + "\r\n"
                         : "line " + std::string(static_cast<size_t>(i % 40), 'x') + "\n";
   }
-  // Read line after line: every line comes with its mark.
+  // Read line after line: every line comes with its mark, given the mark
+  // of the line before (none before the first), across blocks too.
   {
     LineReader reader(std::make_unique<ChunkedStream>(bytes, 1 << 16), ReadAhead::Yes, LengthMark);
     std::string_view line;
-    uint32_t mark = 0;
+    uint64_t mark = 0;
+    uint64_t before = LineReader::kNotInspected;
     size_t lines = 0;
     while (reader.ReadLineView(line, &mark)) {
-      ASSERT_EQ(mark, LengthMark(line)) << lines;
+      ASSERT_EQ(mark, LengthMark(line, before & 0xFFFFFFFF)) << lines;
+      before = mark;
       ++lines;
     }
     EXPECT_EQ(lines, 60000u);
   }
   // Passing over lines and reading some: a mark, when there is one, is the
-  // inspector's for that very line.
+  // inspector's for that very line, and the mark before is that of the
+  // line before or none.
   for (ReadAhead ahead : {ReadAhead::No, ReadAhead::Yes}) {
     LineReader reader(std::make_unique<ChunkedStream>(bytes, 1 << 16), ahead, LengthMark);
     std::string_view line;
-    uint32_t mark = 0;
+    uint64_t mark = 0;
     for (int round = 0; reader.SkipToLineBeginning("CALLER #"); ++round) {
+      uint64_t before = 0;
       for (int k = 0; k < (round % 50 < 25 ? 2 : 100); ++k) {
         if (!reader.ReadLineView(line, &mark)) break;
-        ASSERT_TRUE(mark == LineReader::kNotInspected || mark == LengthMark(line));
+        if (mark != LineReader::kNotInspected) {
+          ASSERT_EQ(mark & 0xFFFFFFFF, line.size() + 1);
+          if (k > 0) {
+            ASSERT_TRUE((mark >> 32) == 0 || (mark >> 32) == (before & 0xFFFFFFFF));
+          }
+        }
+        before = mark;
       }
     }
   }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "callerlog/log_line_facts.h"
 #include "driver/run.h"
 #include "platform/basic_text.h"
 #include "platform/coding.h"
@@ -18,18 +19,6 @@ constexpr int kUploadNameWidth = 15;
 void Raise(Run& run, int index) { run.state.EventCounters[index] += 1; }
 
 void Bump(int16_t& count) { count = AddInt16(count, 1); }
-
-// "NET-MAIL" anywhere in the line, in any case of letters.
-bool HoldsNetMail(std::string_view line) {
-  constexpr std::string_view kWord = "NET-MAIL";
-  // Only a "-" can be the word's fourth character: the search jumps to each.
-  for (size_t dash = line.find('-', 3); dash != std::string_view::npos; dash = line.find('-', dash + 1)) {
-    size_t i = dash - 3;
-    if (i + kWord.size() > line.size()) break;
-    if (UpperPrefixIs(line.substr(i), kWord)) return true;
-  }
-  return false;
-}
 
 // A line of the call shown before the line after it is read.
 void ShowNow(Run& run, ScanState& scan, const std::string& line) {
@@ -49,8 +38,8 @@ void WriteUploadsLine(ScanState& scan, const std::string& text) {
 
 // The number between column `from` and the "read at" that ends it; 0 when
 // "read at" is missing or too early.
-int BulletinNumberOf(const std::string& line, int from, bool& tabled) {
-  int r = Instr(line, "read at");
+int BulletinNumberOf(const std::string& line, LogLineFacts facts, int from, bool& tabled) {
+  int r = facts.Kind() == LogLineFacts::Places::Bulletin ? facts.Place(0) : Instr(line, "read at");
   // Mid(line, from, r - from) as a view; TextToNumber skips the blanks in
   // front, and blanks after the number end it anyway.
   std::string_view text;
@@ -68,9 +57,9 @@ int BulletinNumberOf(const std::string& line, int from, bool& tabled) {
   return static_cast<int>(tabled ? index : 0);
 }
 
-void CountBulletin(Run& run, const std::string& line, bool door) {
+void CountBulletin(Run& run, const std::string& line, LogLineFacts facts, bool door) {
   bool tabled = false;
-  int n = BulletinNumberOf(line, door ? 19 : 14, tabled);
+  int n = BulletinNumberOf(line, facts, door ? 19 : 14, tabled);
   if (!tabled || run.bulletins.size() <= static_cast<size_t>(n)) return;
   BulletinEntry& e = run.bulletins[static_cast<size_t>(n)];
   e.bulletinNumber = static_cast<int16_t>(n);
@@ -104,18 +93,23 @@ void CountDownload(Run& run, ScanState& scan, const std::string& line) {
   scan.downloadIndex.Added(d, index);
 }
 
-void CountDoor(Run& run, const std::string& line) {
-  std::string u = UpperCase(line);
-  int d = Instr(u, " DOOR ");
-  int a = Instr(u, " AT ");
-  if (d == 0) return;
-  bool endsAtColon = false;
-  if (a == 0) {
-    a = Instr(u, ":");
-    endsAtColon = true;
+void CountDoor(Run& run, const std::string& line, LogLineFacts facts) {
+  // The words are looked for with the line's letters upper-cased, and the
+  // name is kept so.
+  int d, a;
+  bool endsAtColon;
+  if (facts.Kind() == LogLineFacts::Places::Door) {
+    d = facts.Place(0);
+    a = facts.Place(1);
+    endsAtColon = facts.DoorEndsAtColon();
+  } else {
+    d = InstrUpper(line, " DOOR ");
+    a = InstrUpper(line, " AT ");
+    endsAtColon = a == 0;
+    if (endsAtColon) a = Instr(line, ":");
   }
-  if (a == 0) return;
-  std::string name = TrimBlanks(Mid(u, d + 6, a - (d + 6)));
+  if (d == 0 || a == 0) return;
+  std::string name = UpperCase(TrimBlanksView(MidView(line, d + 6, a - (d + 6))));
   if (endsAtColon) name += ":";
 
   std::vector<DoorEntry>& doors = run.doors;
@@ -137,23 +131,14 @@ void CountDoor(Run& run, const std::string& line) {
   // Every slot holds another door: this one is not tabled.
 }
 
-// "added to BBS" anywhere in the line. The search jumps from one "B" to
-// the next, which most lines do not hold at all.
-bool AddedToBbs(std::string_view line) {
-  constexpr std::string_view kWords = "added to BBS";
-  constexpr size_t kFirstB = 9;
-  for (size_t b = line.find('B', kFirstB); b != std::string_view::npos; b = line.find('B', b + 1)) {
-    size_t i = b - kFirstB;
-    if (i + kWords.size() > line.size()) break;
-    if (line.compare(i, kWords.size(), kWords) == 0) return true;
-  }
-  return false;
+// A private message (or one not public), and net mail among them.
+bool NetMail(const std::string& line, LogLineFacts facts) {
+  return facts.Inspected() ? facts.NetMail() : HoldsNetMail(line);
 }
 
-// A private message (or one not public), and net mail among them.
-int PrivateMessage(Run& run, const std::string& line) {
+int PrivateMessage(Run& run, const std::string& line, LogLineFacts facts) {
   Raise(run, 4);
-  if (HoldsNetMail(line)) Raise(run, 25);
+  if (NetMail(line, facts)) Raise(run, 25);
   return 8;
 }
 
@@ -166,7 +151,9 @@ int ExtensionUsed(Run& run, UserRecord& user) {
 
 // Stage 2: the first 8 characters. The prefixes are looked for among
 // those that begin with the line's first character only.
-int ClassifyFirstPrefix(Run& run, ScanState& scan, int color) {
+// After an upload the line is its description, read anew: its facts are
+// then unknown.
+int ClassifyFirstPrefix(Run& run, ScanState& scan, LogLineFacts& facts, int color) {
   std::string& line = scan.LogLine;
   UserRecord& user = scan.current;
   if (line.size() < 8) return color;
@@ -182,7 +169,7 @@ int ClassifyFirstPrefix(Run& run, ScanState& scan, int color) {
         return 3;
       }
       if (p == "NO CARRI") return 2;
-      if (p == "Non-Publ") return PrivateMessage(run, line);
+      if (p == "Non-Publ") return PrivateMessage(run, line, facts);
       if (p == "NEW USER") {
         Raise(run, 3);
         AppendLine(run.fs, "KALONEWU.LST",
@@ -191,11 +178,11 @@ int ClassifyFirstPrefix(Run& run, ScanState& scan, int color) {
       }
       break;
     case 'P':
-      if (p == "Private ") return PrivateMessage(run, line);
+      if (p == "Private ") return PrivateMessage(run, line, facts);
       if (p == "Public m" || p == "Public M") {
         Raise(run, 5);
         Bump(user.messagesLeft);
-        if (HoldsNetMail(line)) Raise(run, 25);
+        if (NetMail(line, facts)) Raise(run, 25);
         return 7;
       }
       break;
@@ -229,6 +216,7 @@ int ClassifyFirstPrefix(Run& run, ScanState& scan, int color) {
         WriteUploadsLine(scan, PadRight(name, kUploadNameWidth) + " Uploaded By " +
                                    scan.CurrentUserName + " On " + scan.CallDateText);
         ReadRawLine(scan);
+        facts = LogLineFacts();
         return 13;
       }
       if (p == "UPLOADED") {
@@ -241,6 +229,7 @@ int ClassifyFirstPrefix(Run& run, ScanState& scan, int color) {
                                    scan.CurrentUserName + " On " + scan.CallDateText);
         ShowNow(run, scan, line);
         ReadRawLine(scan);
+        facts = LogLineFacts();
         return 28;
       }
       break;
@@ -248,7 +237,7 @@ int ClassifyFirstPrefix(Run& run, ScanState& scan, int color) {
       if (p == "Bulletin") {
         Raise(run, 10);
         Bump(user.mainBulletinsRead);
-        CountBulletin(run, line, false);
+        CountBulletin(run, line, facts, false);
         return 11;
       }
       break;
@@ -268,7 +257,7 @@ int ClassifyFirstPrefix(Run& run, ScanState& scan, int color) {
 
 // Stage 3: the first 12 characters of the line as it now stands, looked
 // for in the same way.
-int ClassifySecondPrefix(Run& run, ScanState& scan, int color) {
+int ClassifySecondPrefix(Run& run, ScanState& scan, LogLineFacts facts, int color) {
   const std::string& line = scan.LogLine;
   UserRecord& user = scan.current;
   if (line.size() < 12) return color;
@@ -285,7 +274,7 @@ int ClassifySecondPrefix(Run& run, ScanState& scan, int color) {
       if (p == "Executed Doo") {
         Raise(run, 12);
         Bump(user.doorsEntered);
-        CountDoor(run, line);
+        CountDoor(run, line, facts);
         return 3;
       }
       if (p == "External fil") {
@@ -339,7 +328,7 @@ int ClassifySecondPrefix(Run& run, ScanState& scan, int color) {
       if (p == "Door Bulleti") {
         Raise(run, 11);
         Bump(user.doorBulletinsRead);
-        CountBulletin(run, line, true);
+        CountBulletin(run, line, facts, true);
         return 10;
       }
       break;
@@ -351,14 +340,16 @@ int ClassifySecondPrefix(Run& run, ScanState& scan, int color) {
 
 }  // namespace
 
-int ClassifyEvent(Run& run, ScanState& scan) {
+int ClassifyEvent(Run& run, ScanState& scan, LogLineFacts facts) {
   int color = 0;
-  if (AddedToBbs(scan.LogLine)) {
+  if (facts.Inspected() ? facts.AddedToBbs() : HoldsAddedToBbs(scan.LogLine)) {
     Raise(run, 9);
     color = 5;
   }
-  color = ClassifyFirstPrefix(run, scan, color);
-  return ClassifySecondPrefix(run, scan, color);
+  color = ClassifyFirstPrefix(run, scan, facts, color);
+  return ClassifySecondPrefix(run, scan, facts, color);
 }
+
+int ClassifyEvent(Run& run, ScanState& scan) { return ClassifyEvent(run, scan, LogLineFacts()); }
 
 }  // namespace kalo

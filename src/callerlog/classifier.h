@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "callerlog/log_line_facts.h"
 #include "callerlog/scan_state.h"
 
 namespace kalo {
@@ -11,4 +12,6 @@ struct Run;
 // (0: not recognised). After an upload line scan.LogLine holds the next
 // raw line of the log.
 int ClassifyEvent(Run& run, ScanState& scan);
+// The same, with what the line's text tells known beforehand.
+int ClassifyEvent(Run& run, ScanState& scan, LogLineFacts facts);
 }  // namespace kalo

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "callerlog/classifier.h"
+#include "callerlog/log_line_facts.h"
 #include "callerlog/rollover.h"
 #include "callerlog/user_totals.h"
 #include "driver/run.h"
@@ -21,49 +22,7 @@ constexpr int kShownWidth = 72;       // log lines are shown and listed cut to t
 constexpr size_t kHeaderWidth = 77;   // the header on row 9 is padded to this
 constexpr int kSpeedClasses[] = {0, 300, 1200, 2400, 4800, 9600, 2000, 4400, 6800};
 
-// What a log line's text alone tells the scan (blanks at both ends
-// trimmed first), as a mark for the line reader.
-constexpr uint32_t kInspected = 1u << 31;  // never LineReader::kNotInspected
-constexpr uint32_t kRuleLine = 1u << 0;        // "-------": passed over
-constexpr uint32_t kTransferLine = 1u << 1;    // "bps" and "cps", both from column 2
-constexpr uint32_t kCallRecordLine = 1u << 2;  // "CALLER #"
-constexpr int kModemColorShift = 8;            // the modem's lines: their colour
-
 }  // namespace
-
-uint32_t InspectLogLine(std::string_view raw) {
-  const std::string_view line = TrimBlanksView(raw);
-  uint32_t facts = kInspected;
-  if (line.empty()) return facts;
-  // The modem's lines, told apart by their first character.
-  int modemColor = 0;
-  switch (line[0]) {
-    case '-':
-      if (UpperPrefixIs(line, "-------")) facts |= kRuleLine;
-      break;
-    case 'R':
-    case 'r':
-      if (UpperPrefixIs(line, "RETURNE")) modemColor = 6;
-      break;
-    case 'E':
-    case 'e':
-      if (UpperPrefixIs(line, "ERROR C")) modemColor = 7;
-      break;
-    case 'C':
-    case 'c':
-      if (UpperPrefixIs(line, "CONNECT")) modemColor = 8;
-      break;
-    case '>':
-      if (UpperPrefixIs(line, ">>> THI")) modemColor = 9;
-      break;
-    default:
-      break;
-  }
-  facts |= static_cast<uint32_t>(modemColor) << kModemColorShift;
-  if (Instr(line, "bps") >= 2 && Instr(line, "cps") >= 2) facts |= kTransferLine;
-  if (StartsWith(line, "CALLER #")) facts |= kCallRecordLine;
-  return facts;
-}
 
 namespace {
 
@@ -102,12 +61,12 @@ class Scanner {
   void ScanLines();
   // The next line of the log, blanks trimmed at both ends, into LogLine;
   // false (LogLine unchanged) at the end of the log. With `facts`, what
-  // the reader found of the line (or LineReader::kNotInspected).
-  bool ReadLogLine(uint32_t* facts = nullptr);
+  // the reader found of the line (not inspected when it did not look).
+  bool ReadLogLine(LogLineFacts* facts = nullptr);
   CallOutcome BeginCall();
   bool SkipToNextCall();
   void FlushUserRecord();
-  void ApplyLogoff();
+  void ApplyLogoff(LogLineFacts facts);
   // Counts the call's speed class; the speed text of the header, written
   // in `room` (kNumberTextRoom + 4 characters) when it is a number.
   std::string_view CountSpeed(char* room);
@@ -124,10 +83,12 @@ class Scanner {
   float logonSeconds_ = 0.0f;  // LogonTime in seconds, worked out when it is read
 };
 
-bool Scanner::ReadLogLine(uint32_t* facts) {
+bool Scanner::ReadLogLine(LogLineFacts* facts) {
   std::string_view raw;
-  if (!scan_.log.ReadLineView(raw, facts)) return false;
+  uint64_t mark = LineReader::kNotInspected;
+  if (!scan_.log.ReadLineView(raw, facts ? &mark : nullptr)) return false;
   SetText(scan_.LogLine, TrimBlanksView(raw));
+  if (facts) *facts = LogLineFacts(mark);
   return true;
 }
 
@@ -144,22 +105,22 @@ void Scanner::Scan() {
 void Scanner::ScanLines() {
   std::string& line = scan_.LogLine;
   bool rolledOver = false;
-  uint32_t facts = 0;
+  LogLineFacts facts;
   while (!rolledOver && ReadLogLine(&facts)) {
     if (line.empty()) continue;
-    if (facts == LineReader::kNotInspected) facts = InspectLogLine(line);
+    if (!facts.Inspected()) facts = LogLineFacts::Of(line, LogLineFacts());
 
-    if (facts & kRuleLine) continue;
-    scan_.LineColor = static_cast<int>(facts >> kModemColorShift) & 0xFF;
+    if (facts.RuleLine()) continue;
+    scan_.LineColor = facts.ModemColor();
     if (scan_.LineColor == 0) {
-      if (facts & kTransferLine) {
+      if (facts.TransferLine()) {
         scan_.LineColor = 9;  // a transfer summary
       } else if (!scan_.CurrentUserName.empty() && StartsWith(line, scan_.CurrentUserName)) {
         // The caller's name line: no later line of the call can match " ".
         scan_.CurrentUserName.assign(1, ' ');
-        ApplyLogoff();
+        ApplyLogoff(facts);
         continue;
-      } else if (facts & kCallRecordLine) {
+      } else if (facts.CallRecord()) {
         // A call passed over leads straight to the next call record.
         CallOutcome outcome;
         while ((outcome = BeginCall()) == CallOutcome::Skipped) {
@@ -168,7 +129,7 @@ void Scanner::ScanLines() {
         if (outcome == CallOutcome::RolledOver) rolledOver = true;
         continue;
       } else {
-        scan_.LineColor = ClassifyEvent(run_, scan_);
+        scan_.LineColor = ClassifyEvent(run_, scan_, facts);
       }
     }
     ShowLine();
@@ -198,9 +159,11 @@ Scanner::CallOutcome Scanner::BeginCall() {
   FlushUserRecord();
   scan_.CallNumber = TextToNumber(std::string_view(scan_.LogLine).substr(8));
 
-  ReadLogLine();  // the logon line
+  LogLineFacts facts;
+  ReadLogLine(&facts);  // the logon line
   const std::string_view line = scan_.LogLine;
-  int c = Instr(line, "called");
+  const bool placed = facts.Kind() == LogLineFacts::Places::Logon;
+  int c = placed ? facts.Place(0) : Instr(line, "called");
   if (c == 0) return CallOutcome::Skipped;
 
   // The rest of the logon line is read only for a call that is counted, or
@@ -212,13 +175,13 @@ Scanner::CallOutcome Scanner::BeginCall() {
   auto readLogon = [&] {
     logonRead = true;
     SetText(scan_.CurrentUserName, LeftView(line, c - 1));
-    int a = Instr(line, " at ");
+    int a = placed ? facts.Place(1) : Instr(line, " at ");
     SetText(scan_.LogonTime[0], MidView(line, a + 4, 2));
     SetText(scan_.LogonTime[1], MidView(line, a + 7, 2));
     SetText(scan_.LogonTime[2], MidView(line, a + 10, 2));
     logonSeconds_ = Seconds(scan_.LogonTime[0], scan_.LogonTime[1], scan_.LogonTime[2]);
     hhmm = MidView(line, a + 4, 5);
-    int o = Instr(line, " on ");
+    int o = placed ? facts.Place(2) : Instr(line, " on ");
     SetText(scan_.CallDateText, MidView(line, o + 4, 8));
     const std::string_view mdy = scan_.CallDateText;
     yymmdd += MidView(mdy, 7, 2);
@@ -378,9 +341,9 @@ void Scanner::FlushUserRecord() {
   r.doorBulletinsRead = r.mainBulletinsRead = r.doorsEntered = r.extensionsUsed = 0;
 }
 
-void Scanner::ApplyLogoff() {
+void Scanner::ApplyLogoff(LogLineFacts facts) {
   const std::string_view line = scan_.LogLine;
-  int j = Instr(line, "off at");
+  int j = facts.Kind() == LogLineFacts::Places::Logoff ? facts.Place(0) : Instr(line, "off at");
   if (j <= 1) return;
   std::string_view t = j + 7 >= 1 && static_cast<size_t>(j + 6) < line.size() ? line.substr(j + 6)
                                                                              : std::string_view();

@@ -10,7 +10,4 @@ struct Run;
 // Reads the callers log from its first line to its end, counting the calls
 // that earlier runs have not counted.
 void ScanCallersLog(Run& run, LineReader& log, WriteStream& uploads);
-// What a log line's text alone tells the scan, for the line reader to work
-// out ahead of the scan (LineReader::LineInspector).
-uint32_t InspectLogLine(std::string_view raw);
 }  // namespace kalo

@@ -10,6 +10,7 @@ namespace kalo {
 namespace {
 
 constexpr size_t kNameSize = sizeof(UserRecord::userName);
+constexpr size_t kUsersToStartWith = size_t{1} << 15;
 
 uint64_t HashName(const char* name) {
   // Four overlapping 8-byte words cover the 30 bytes; each is multiplied
@@ -63,6 +64,10 @@ void UserTotals::GrowIndex() {
 
 void UserTotals::Load() {
   loaded_ = true;
+  // Room for a busy month's users from the start: growing the table and
+  // its index user by user would copy them over and over.
+  records_.reserve(kUsersToStartWith);
+  index_.assign(2 * kUsersToStartWith, 0);
   if (!fs_.Exists(path_)) return;
   auto file = fs_.OpenRandom(path_);
   uint64_t size = file->Size();
@@ -72,7 +77,7 @@ void UserTotals::Load() {
   file->Close();
 
   recordsInFile_ = bytes.size() / kUserRecordSize;
-  records_.reserve(recordsInFile_);
+  if (recordsInFile_ > kUsersToStartWith) records_.reserve(recordsInFile_);
   for (size_t i = 0; i < recordsInFile_; ++i) {
     UserRecord r = DecodeUserRecord(bytes.data() + i * kUserRecordSize);
     // Only the first record of a name is ever found by the search by name.

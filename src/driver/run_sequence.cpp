@@ -7,6 +7,7 @@
 #include "bulletins/statistics_bulletins.h"
 #include "bulletins/writer.h"
 #include "callerlog/daily_data_logs.h"
+#include "callerlog/log_line_facts.h"
 #include "callerlog/month_change.h"
 #include "callerlog/scanner.h"
 #include "config/configuration.h"

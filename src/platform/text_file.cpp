@@ -178,19 +178,26 @@ class LineReader::Reader {
 
   void Inspect(Block& block) {
     block.marks.clear();
-    if (!inspector_ || !marksWanted_.load(std::memory_order_relaxed)) return;
+    if (!inspector_ || !marksWanted_.load(std::memory_order_relaxed)) {
+      lastMark_ = kNotInspected;
+      return;
+    }
     const char* base = block.bytes.get();
     size_t start = 0;
+    uint64_t before = lastMark_;
     for (size_t end : block.ends) {
       size_t stop = end > start && base[end - 1] == '\r' ? end - 1 : end;
-      block.marks.push_back(inspector_(std::string_view(base + start, stop - start)));
+      before = inspector_(std::string_view(base + start, stop - start), before);
+      block.marks.push_back(before);
       start = end + 1;
     }
+    lastMark_ = before;
   }
 
   std::unique_ptr<ReadStream> stream_;
   const LineInspector inspector_;
   std::atomic<bool> marksWanted_{true};
+  uint64_t lastMark_ = kNotInspected;  // of the last line of the last block cut
   std::string carry_;
   std::thread thread_;
   std::mutex mutex_;
@@ -221,6 +228,10 @@ bool LineReader::Advance() {
     }
     block_ = reader_->Next(std::move(block_));
     next_ = 0;
+    bytes_ = block_->bytes.get();
+    ends_ = block_->ends.data();
+    lines_ = block_->ends.size();
+    marks_ = block_->marks.size() == lines_ ? block_->marks.data() : nullptr;
   }
   return true;
 }

@@ -24,12 +24,14 @@ namespace kalo {
 class LineReader {
  public:
   enum class ReadAhead { No, Yes };
-  // What the caller works out from a line's text alone. The thread reading
-  // ahead works it out for every line while the caller reads line after
-  // line (not while it passes over lines), so that the caller need not.
-  using LineInspector = uint32_t (*)(std::string_view line);
+  // What the caller works out from a line's text alone, given the mark of
+  // the line before it (kNotInspected when that line was not inspected).
+  // The thread reading ahead works it out for every line while the caller
+  // reads line after line (not while it passes over lines), so that the
+  // caller need not.
+  using LineInspector = uint64_t (*)(std::string_view line, uint64_t markBefore);
   // The mark of a line for which the inspector was not run.
-  static constexpr uint32_t kNotInspected = 0;
+  static constexpr uint64_t kNotInspected = 0;
 
   explicit LineReader(std::unique_ptr<ReadStream> stream, ReadAhead readAhead = ReadAhead::No,
                       LineInspector inspector = nullptr);
@@ -44,10 +46,10 @@ class LineReader {
   // The same as a view on the reader's block, which holds until the next
   // call of the reader; with `mark`, also what the inspector gave for it,
   // or kNotInspected.
-  bool ReadLineView(std::string_view& line, uint32_t* mark = nullptr) {
-    if (!(block_ && next_ < block_->ends.size()) && !Advance()) return false;
+  bool ReadLineView(std::string_view& line, uint64_t* mark = nullptr) {
+    if (next_ == lines_ && !Advance()) return false;
     line = CurrentLine();
-    if (mark) *mark = next_ < block_->marks.size() ? block_->marks[next_] : kNotInspected;
+    if (mark) *mark = marks_ ? marks_[next_] : kNotInspected;
     ++next_;
     if (!wantingMarks_ && ++readInARow_ == kReadInARowToInspect) WantMarks(true);
     return true;
@@ -72,7 +74,7 @@ class LineReader {
     std::unique_ptr<char[], Room> bytes{nullptr, Room{0}};
     void Reserve(size_t size, size_t keep);
     std::vector<size_t> ends;  // where each line ends: its LF, or the end of the file
-    std::vector<uint32_t> marks;  // the inspector's, for every line or none
+    std::vector<uint64_t> marks;  // the inspector's, for every line or none
     bool last = false;         // nothing follows
     std::exception_ptr error;  // the read after these lines failed
   };
@@ -87,14 +89,19 @@ class LineReader {
   void WantMarks(bool wanted);
   // The line not yet read, without its line end.
   std::string_view CurrentLine() const {
-    size_t start = next_ == 0 ? 0 : block_->ends[next_ - 1] + 1;
-    size_t end = block_->ends[next_];
-    if (end > start && block_->bytes[end - 1] == '\r') --end;
-    return std::string_view(block_->bytes.get() + start, end - start);
+    size_t start = next_ == 0 ? 0 : ends_[next_ - 1] + 1;
+    size_t end = ends_[next_];
+    if (end > start && bytes_[end - 1] == '\r') --end;
+    return std::string_view(bytes_ + start, end - start);
   }
 
   std::unique_ptr<Reader> reader_;
   std::unique_ptr<Block> block_;
+  // Of block_, at hand for reading line after line.
+  const char* bytes_ = nullptr;
+  const size_t* ends_ = nullptr;
+  size_t lines_ = 0;
+  const uint64_t* marks_ = nullptr;  // none when its lines were not inspected
   size_t next_ = 0;  // the line of block_ read next
   bool wantingMarks_ = true;
   int readInARow_ = 0;  // lines read since lines were last passed over
