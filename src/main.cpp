@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/host_file_system.h"
+#include "platform/large_memory.h"
 #include "platform/plain_front_end.h"
 #include "platform/terminal_front_end.h"
 
@@ -60,6 +61,7 @@ bool WriteScreenDump(const kalo::Console& console, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kalo::UseLargePagesForTheHeap();
   if (argc > 1) {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
       std::fputs(kUsage, stdout);

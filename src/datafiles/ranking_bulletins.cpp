@@ -97,7 +97,11 @@ PassFrame RankingFrame(Run& run, BulletinId bulletin, bool bars) {
 }  // namespace
 
 void WriteCallersBulletin(Run& run) {
-  WriteBulletinPair(run, RankingFrame(run, kAllCallerBull, false), [&run] {
+  // The rows of the first pass written are kept for the second, which
+  // puts only its colours in front of them.
+  std::string rows;
+  std::vector<size_t> rowEnds;
+  WriteBulletinPair(run, RankingFrame(run, kAllCallerBull, false), [&run, &rows, &rowEnds] {
     WriteRankingTitle(run, "Callers On ");
     WriteColoredLine(run, std::string(30, ' ') + "      Total  File  File  Msgs  Door  Bulletins");
     WriteColoredLine(run, PadRight("Username", 30) + "Calls Hours  Upld  Dnld  Left  Used  Main  Door");
@@ -108,8 +112,20 @@ void WriteCallersBulletin(Run& run) {
     // is the same as a blank and the text padded to 4.
     constexpr size_t kNameWidth = sizeof(UserRecord::userName);
     constexpr size_t kCellWidth = 5;
+    const int last = std::min(users.userCount, static_cast<int>(users.table.size()) - 1);
+    if (!rowEnds.empty()) {
+      size_t start = 0;
+      for (size_t end : rowEnds) {
+        std::string& line = run.writer.BulletinLine;
+        line = DrawColor(run);
+        line.append(rows, start, end - start);
+        WriteBulletinLine(run);
+        start = end;
+      }
+      return;
+    }
     char row[kNameWidth + 8 * (kHoursTextRoom + 1)];
-    for (int slot = 1; slot <= users.userCount && static_cast<size_t>(slot) < users.table.size(); ++slot) {
+    for (int slot = 1; slot <= last; ++slot) {
       const UserRecord& u = users.table[static_cast<size_t>(slot)];
       std::string_view name(u.userName, kNameWidth);
       while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
@@ -125,10 +141,13 @@ void WriteCallersBulletin(Run& run) {
         p = WriteNumberText(count, p, kCellWidth);
         *p++ = ' ';
       }
+      const std::string_view text(row, static_cast<size_t>(p - row));
       std::string& line = run.writer.BulletinLine;
       line = DrawColor(run);
-      line.append(row, static_cast<size_t>(p - row));
+      line.append(text);
       WriteBulletinLine(run);
+      rows.append(text);
+      rowEnds.push_back(rows.size());
     }
   });
 }

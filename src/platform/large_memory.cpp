@@ -1,5 +1,6 @@
 #include "platform/large_memory.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -11,6 +12,10 @@ namespace {
 constexpr size_t kHugePage = size_t{2} << 20;
 // Smaller blocks come from the ordinary heap.
 constexpr size_t kLargeBlock = size_t{512} << 10;
+
+// The heap's stretch before its first 2 MB boundary, kept taken (written
+// here so that the compiler keeps the call that takes it).
+void* volatile gBeforeBoundary = nullptr;
 
 size_t Mapped(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
 
@@ -39,6 +44,46 @@ void* AllocateLarge(size_t bytes) {
   ::madvise(block, bytes, MADV_POPULATE_WRITE);
 #endif
   return block;
+}
+
+// Not with a sanitizer, whose heap is its own.
+#if defined(__SANITIZE_ADDRESS__)
+#define KALOSCOPE_OWN_HEAP 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KALOSCOPE_OWN_HEAP 0
+#endif
+#endif
+#ifndef KALOSCOPE_OWN_HEAP
+#define KALOSCOPE_OWN_HEAP 1
+#endif
+
+void UseLargePagesForTheHeap() {
+#if KALOSCOPE_OWN_HEAP && defined(__GLIBC__) && defined(MADV_HUGEPAGE) && __GLIBC_PREREQ(2, 33)
+  // Every block from the heap, which is never handed back and grows by a
+  // large stretch of addresses at a time; that stretch is asked for in
+  // 2 MB pages, each mapped by one fault when first touched. A 2 MB page
+  // of which anything was touched before the request stays in 4 KB pages,
+  // so nothing past the heap's present end is touched until then.
+  constexpr size_t kStretch = size_t{64} << 20;
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(4 * kStretch));
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(8 * kStretch));
+  mallopt(M_TOP_PAD, static_cast<int>(kStretch));
+  mallopt(M_ARENA_MAX, 1);  // the thread reading ahead, too
+  // A block a little larger than the heap's free end makes the heap grow
+  // by the stretch; its bookkeeping is written just past the old end.
+  const size_t freeEnd = mallinfo2().keepcost;
+  void* block = ::malloc(freeEnd + 64);
+  if (!block) return;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(block);
+  ::free(block);
+  const uintptr_t from = (start + freeEnd + 64 + 4096 + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t to = (start + kStretch) & ~(kHugePage - 1);
+  if (to <= from || ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) != 0) return;
+  // The blocks taken from now on begin at the first 2 MB boundary: the
+  // stretch before it (not touched again) stays taken.
+  gBeforeBoundary = ::malloc(from - start);
+#endif
 }
 
 void FreeLarge(void* block, size_t bytes) {

@@ -11,6 +11,9 @@
 namespace kalo {
 
 void* AllocateLarge(size_t bytes);
+// Lets the ordinary heap, too, take its memory in 2 MB pages; called once,
+// first thing.
+void UseLargePagesForTheHeap();
 void FreeLarge(void* block, size_t bytes);
 
 // A vector allocator that takes its memory from AllocateLarge.
