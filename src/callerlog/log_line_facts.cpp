@@ -42,7 +42,18 @@ int InstrOffAt(std::string_view line) {
 
 int InstrUpper(std::string_view line, std::string_view upper) {
   if (upper.empty()) return 1;
-  for (size_t i = 0; i + upper.size() <= line.size(); ++i) {
+  if (upper.size() > line.size()) return 0;
+  const char first = upper[0];
+  const size_t last = line.size() - upper.size();
+  if (!(first >= 'A' && first <= 'Z')) {
+    // A first character that is not a letter is looked for as it stands,
+    // from one to the next.
+    for (size_t i = line.find(first); i != std::string_view::npos && i <= last; i = line.find(first, i + 1)) {
+      if (UpperPrefixIs(line.substr(i), upper)) return static_cast<int>(i) + 1;
+    }
+    return 0;
+  }
+  for (size_t i = 0; i <= last; ++i) {
     if (UpperPrefixIs(line.substr(i), upper)) return static_cast<int>(i) + 1;
   }
   return 0;

@@ -17,12 +17,15 @@ constexpr size_t kLargeBlock = size_t{512} << 10;
 // here so that the compiler keeps the call that takes it).
 void* volatile gBeforeBoundary = nullptr;
 
+// Set once, first thing: the heap takes its memory in 2 MB pages itself.
+bool gHeapInLargePages = false;
+
 size_t Mapped(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
 
 }  // namespace
 
 void* AllocateLarge(size_t bytes) {
-  if (bytes < kLargeBlock) return ::operator new(bytes);
+  if (bytes < kLargeBlock || gHeapInLargePages) return ::operator new(bytes);
   const size_t size = Mapped(bytes);
   // One huge page more than needed, so that a boundary of one falls inside;
   // the parts before it and after the block go back.
@@ -83,11 +86,12 @@ void UseLargePagesForTheHeap() {
   // The blocks taken from now on begin at the first 2 MB boundary: the
   // stretch before it (not touched again) stays taken.
   gBeforeBoundary = ::malloc(from - start);
+  gHeapInLargePages = true;
 #endif
 }
 
 void FreeLarge(void* block, size_t bytes) {
-  if (bytes < kLargeBlock) {
+  if (bytes < kLargeBlock || gHeapInLargePages) {
     ::operator delete(block);
     return;
   }

@@ -1,8 +1,10 @@
 // Memory for the large tables of a run (the month's users: a megabyte and
 // more). Fresh memory is mapped a 4 KB page at a time on its first touch,
 // and on a virtual machine each of those faults costs more than filling
-// the page. A large block is asked for in whole 2 MB pages where the
-// system gives them, and its pages are mapped in one call otherwise.
+// the page. UseLargePagesForTheHeap lets the whole heap take its memory in
+// 2 MB pages where the system gives them; where it cannot, a large block
+// is asked for in whole 2 MB pages of its own, and its pages are mapped in
+// one call otherwise.
 #pragma once
 
 #include <cstddef>
