@@ -131,11 +131,12 @@ void CountDoor(Run& run, const std::string& line, LogLineFacts facts) {
   // Every slot holds another door: this one is not tabled.
 }
 
-// A private message (or one not public), and net mail among them.
+// "NET-MAIL" in a message line, as its facts tell or as a search finds.
 bool NetMail(const std::string& line, LogLineFacts facts) {
   return facts.Inspected() ? facts.NetMail() : HoldsNetMail(line);
 }
 
+// A private message (or one not public), and net mail among them.
 int PrivateMessage(Run& run, const std::string& line, LogLineFacts facts) {
   Raise(run, 4);
   if (NetMail(line, facts)) Raise(run, 25);

@@ -4,56 +4,37 @@
 
 namespace kalo {
 
-bool HoldsAddedToBbs(std::string_view line) {
-  // The search jumps from one "B" to the next, which most lines do not
-  // hold at all.
-  constexpr std::string_view kWords = "added to BBS";
-  constexpr size_t kFirstB = 9;
-  for (size_t b = line.find('B', kFirstB); b != std::string_view::npos; b = line.find('B', b + 1)) {
-    size_t i = b - kFirstB;
-    if (i + kWords.size() > line.size()) break;
-    if (line.compare(i, kWords.size(), kWords) == 0) return true;
-  }
-  return false;
-}
+namespace {
 
-bool HoldsNetMail(std::string_view line) {
-  constexpr std::string_view kWord = "NET-MAIL";
-  // Only a "-" can be the word's fourth character: the search jumps to each.
-  for (size_t dash = line.find('-', 3); dash != std::string_view::npos; dash = line.find('-', dash + 1)) {
-    size_t i = dash - 3;
-    if (i + kWord.size() > line.size()) break;
-    if (UpperPrefixIs(line.substr(i), kWord)) return true;
-  }
-  return false;
-}
-
-int InstrOffAt(std::string_view line) {
-  // The search jumps from one "f" to the next: few lines hold any but the
-  // logoff line, while nearly every line holds an "o".
-  constexpr std::string_view kWords = "off at";
-  for (size_t f = line.find('f', 1); f != std::string_view::npos; f = line.find('f', f + 1)) {
-    size_t i = f - 1;
-    if (i + kWords.size() > line.size()) break;
-    if (line.compare(i, kWords.size(), kWords) == 0) return static_cast<int>(i) + 1;
+// Instr(line, words), found by jumping from one occurrence of the words'
+// character at `key` to the next: most lines hold none, or few. With
+// `anyCase` letters are compared without regard to case (`words` in upper
+// case, and its character at `key` not a letter).
+int FindWords(std::string_view line, std::string_view words, size_t key, bool anyCase = false) {
+  for (size_t k = line.find(words[key], key); k != std::string_view::npos; k = line.find(words[key], k + 1)) {
+    const size_t i = k - key;
+    if (i + words.size() > line.size()) break;
+    if (anyCase ? UpperPrefixIs(line.substr(i), words) : line.compare(i, words.size(), words) == 0) {
+      return static_cast<int>(i) + 1;
+    }
   }
   return 0;
 }
 
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+bool HoldsAddedToBbs(std::string_view line) { return FindWords(line, "added to BBS", 9) != 0; }
+
+bool HoldsNetMail(std::string_view line) { return FindWords(line, "NET-MAIL", 3, true) != 0; }
+
+int InstrOffAt(std::string_view line) { return FindWords(line, "off at", 1); }
+
 int InstrUpper(std::string_view line, std::string_view upper) {
   if (upper.empty()) return 1;
-  if (upper.size() > line.size()) return 0;
-  const char first = upper[0];
-  const size_t last = line.size() - upper.size();
-  if (!(first >= 'A' && first <= 'Z')) {
-    // A first character that is not a letter is looked for as it stands,
-    // from one to the next.
-    for (size_t i = line.find(first); i != std::string_view::npos && i <= last; i = line.find(first, i + 1)) {
-      if (UpperPrefixIs(line.substr(i), upper)) return static_cast<int>(i) + 1;
-    }
-    return 0;
-  }
-  for (size_t i = 0; i <= last; ++i) {
+  if (!IsLetter(upper[0])) return FindWords(line, upper, 0, true);
+  for (size_t i = 0; i + upper.size() <= line.size(); ++i) {
     if (UpperPrefixIs(line.substr(i), upper)) return static_cast<int>(i) + 1;
   }
   return 0;
