@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <numeric>
+#include <string>
+#include <vector>
 
 #include "callerlog/classifier.h"
 #include "platform/coding.h"
@@ -28,6 +30,11 @@ struct ClassifyRig : ScanRig {
   int Classify(const std::string& line) {
     scan->LogLine = line;
     return ClassifyEvent(run, *scan);
+  }
+  // The same with the line's facts known beforehand, as the scan has them.
+  int ClassifyKnowing(const std::string& line) {
+    scan->LogLine = line;
+    return ClassifyEvent(run, *scan, LogLineFacts::Of(line, LogLineFacts()));
   }
   float Counter(int i) const { return run.state.EventCounters[i]; }
   float CounterTotal() const {
@@ -300,6 +307,58 @@ TEST(Classifier, BulletinNumbers) {
   int reads = 0;
   for (const BulletinEntry& b : rig.run.bulletins) reads += b.mainReads + b.doorReads;
   EXPECT_EQ(reads, 4);
+}
+
+}  // namespace
+}  // namespace kalo::testing
+
+namespace kalo::testing {
+namespace {
+
+TEST(Classifier, ALinesFactsCountAsTheSearchesWould) {
+  const std::vector<std::string> lines = {
+      "Executed Door TW2002 at 10:01:00",
+      "Executed Door lord: then",
+      "Executed Door  Solar  At 1",
+      "Executed Door X",
+      "Executed Doo",
+      "Executed Door " + std::string(1030, 'Q') + " at 1",
+      "Bulletin Nbr 7 read at 10:00:00",
+      "Bulletin Nbr 9read at",
+      "Door Bulletin Nbr 12 read at 10:00:00",
+      "Door Bulletin 3 read a",
+      "Private message to SYSOP via Net-Mail at 1",
+      "Public Message to ALL NET-MAIL",
+      "Public message to ALL",
+      "Non-Public note -net-mail-",
+      "John Smith was added to BBS at 10:00:00",
+      "Downloaded C:\\FILES\\GAME.ZIP at 1",
+      "Uploaded NEW.ZIP at 10:00:00",
+      "Executed Door AFTER at 1",
+  };
+  // The upload reads the line after it: an event line, whose own facts are
+  // then not those of the upload line.
+  const std::string rest = Dos({"Executed Door DESC at 1"});
+  ClassifyRig searched(rest), known(rest);
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line.substr(0, 40));
+    EXPECT_EQ(searched.Classify(line), known.ClassifyKnowing(line));
+    EXPECT_EQ(searched.scan->LogLine, known.scan->LogLine);
+    EXPECT_EQ(std::memcmp(&searched.run.state, &known.run.state, sizeof(MonthlyState)), 0);
+    EXPECT_EQ(EncodeUserRecord(searched.scan->current), EncodeUserRecord(known.scan->current));
+  }
+  for (int slot = 1; slot <= 8; ++slot) {
+    EXPECT_EQ(searched.Door(slot), known.Door(slot)) << slot;
+    EXPECT_EQ(searched.Entered(slot), known.Entered(slot)) << slot;
+  }
+  EXPECT_EQ(searched.Door(2), "LORD:   ");
+  for (size_t slot = 0; slot < searched.run.bulletins.size(); ++slot) {
+    EXPECT_EQ(std::memcmp(&searched.run.bulletins[slot], &known.run.bulletins[slot], sizeof(BulletinEntry)), 0)
+        << slot;
+  }
+  EXPECT_EQ(searched.run.bulletins[12].doorReads, 1);
+  EXPECT_EQ(searched.Counter(25), 3);  // net mail
+  for (const char* file : {"KALOUPLD.LST", "KALONEWU.LST"}) EXPECT_EQ(searched.File(file), known.File(file));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "callerlog/log_line_facts.h"
 #include "callerlog/scan_state.h"
 #include "callerlog/scanner.h"
 #include "config/settings.h"
@@ -34,11 +35,15 @@ struct ScanRig {
     console.SetColor(15, 1);
   }
 
-  // One scan over `log` (the bytes of the callers log), as the driver runs it.
-  void Scan(const std::string& log) {
+  // One scan over `log` (the bytes of the callers log), as the driver runs
+  // it; with `readAhead`, the log read ahead and its lines marked as the
+  // driver has them.
+  void Scan(const std::string& log, bool readAhead = false) {
     fs.SetFile("CALLERS.LOG", log);
     auto uploads = fs.OpenWrite("KALOUPLD.LST", WriteMode::Append);
-    LineReader reader(fs.OpenRead("CALLERS.LOG"));
+    LineReader reader = readAhead
+                            ? LineReader(fs.OpenRead("CALLERS.LOG"), LineReader::ReadAhead::Yes, InspectLogLine)
+                            : LineReader(fs.OpenRead("CALLERS.LOG"));
     ScanCallersLog(run, reader, *uploads);
     uploads->Close();
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/basic_text.h"
 #include "platform/coding.h"
@@ -457,6 +458,83 @@ TEST(Scanner, UserFileKeepsItsOrderAndAppendsNewNames) {
   EXPECT_EQ(again.File("KALOUSER.LOG"),
             EncodeUserRecord(Record("Mary Jones", 3, 40)) +
                 EncodeUserRecord(Record("John Smith", 2, 5)) + tail);
+}
+
+}  // namespace
+}  // namespace kalo::testing
+
+namespace kalo::testing {
+namespace {
+
+// Lines whose words lie where the reader's marks must find them: door
+// lines in any case and ending at a colon, "added to BBS", net mail in any
+// case, a name that begins like an event line, an upload whose description
+// is a call record, and lines too long to carry places.
+std::string OddLog(int calls, int first) {
+  const std::vector<std::string> names = {"John Smith", "Executed Door", "Bulletin Reader", "amy ash"};
+  const std::vector<std::string> events = {
+      "Executed Door TW2002 at 10:01:00",
+      "Executed door lord: then",
+      "EXECUTED DOOR  Solar  At 1",
+      "Executed Doo",
+      "Bulletin Nbr 7 read at 10:00:00",
+      "Door Bulletin Nbr 12 read at 10:00:00",
+      "Door Bulletin 3 read a",
+      "Private message to SYSOP via Net-Mail at 1",
+      "Public Message to ALL NET-MAIL",
+      "Non-Public note -net-mail-",
+      "NAME was added to BBS at 10:00:00",
+      "Downloaded C:\\FILES\\GAME.ZIP at 1",
+      "Uploaded NEW.ZIP at 10:00:00",
+      "ZMODEM transfer 2400 bps 232 cps",
+      "Executed Door " + std::string(1030, 'Q') + " at 1",
+      std::string(1030, 'B') + " off at 10:00:00",
+  };
+  std::vector<std::string> lines;
+  for (int c = 0; c < calls; ++c) {
+    const std::string& name = names[static_cast<size_t>(c) % names.size()];
+    lines.push_back("CALLER # " + std::to_string(first + c));
+    lines.push_back(name + " called at 1" + std::to_string(c % 10) + ":00:00 on 06-" +
+                    std::to_string(10 + c % 19) + "-93, 2400 Baud.");
+    for (int e = 0; e < 6; ++e) {
+      std::string event = events[static_cast<size_t>(c * 7 + e * 3) % events.size()];
+      size_t at = event.find("NAME");
+      if (at != std::string::npos) event.replace(at, 4, name);
+      lines.push_back(event);
+      if (event.rfind("Uploaded", 0) == 0) lines.push_back(c % 3 ? "  a fine file" : "CALLER # 1");
+    }
+    lines.push_back(name + " off at 1" + std::to_string(c % 10) + ":09:30");
+    lines.push_back(kRule);
+  }
+  return Dos(lines);
+}
+
+TEST(Scanner, TheReadersMarksChangeNothing) {
+  // A first run over a log, then a second over the log grown: with and
+  // without the log read ahead and its lines marked.
+  const std::string first = OddLog(300, 1000);
+  const std::string grown = first + OddLog(300, 1300);
+  ScanRig plain, marked;
+  for (const std::string* log : {&first, &grown}) {
+    plain.Scan(*log);
+    marked.Scan(*log, true);
+    EXPECT_TRUE(SameState(plain.run.state, marked.run.state));
+    for (const char* file : {"KALOUSER.LOG", "KALOUPLD.LST", "KALONEWU.LST", "KALOTOUT.LST"}) {
+      EXPECT_EQ(plain.File(file), marked.File(file)) << file;
+    }
+    for (size_t slot = 0; slot < plain.run.doors.size(); ++slot) {
+      EXPECT_EQ(std::memcmp(&plain.run.doors[slot], &marked.run.doors[slot], sizeof(DoorEntry)), 0) << slot;
+    }
+    for (size_t slot = 0; slot < plain.run.bulletins.size(); ++slot) {
+      EXPECT_EQ(std::memcmp(&plain.run.bulletins[slot], &marked.run.bulletins[slot], sizeof(BulletinEntry)), 0)
+          << slot;
+    }
+    EXPECT_EQ(plain.console.Dump(), marked.console.Dump());
+  }
+  // The odd lines were counted: doors, net mail, new callers added.
+  EXPECT_GT(plain.run.state.EventCounters[12], 0);
+  EXPECT_GT(plain.run.state.EventCounters[25], 0);
+  EXPECT_GT(plain.run.state.EventCounters[9], 0);
 }
 
 }  // namespace
