@@ -1,9 +1,12 @@
 #include "platform/large_memory.h"
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <string_view>
 
 namespace kalo {
 
@@ -61,8 +64,28 @@ void* AllocateLarge(size_t bytes) {
 #define KALOSCOPE_OWN_HEAP 1
 #endif
 
+#if KALOSCOPE_OWN_HEAP && defined(__GLIBC__) && defined(MADV_HUGEPAGE) && __GLIBC_PREREQ(2, 33)
+namespace {
+
+// Whether the system maps 2 MB pages where a program asks for them (where
+// it does not, the large tables keep their own pages, mapped in one call).
+bool LargePagesOnRequest() {
+  const int fd = ::open("/sys/kernel/mm/transparent_hugepage/enabled", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[128];
+  const ssize_t n = ::read(fd, text, sizeof text);
+  ::close(fd);
+  if (n <= 0) return false;
+  const std::string_view setting(text, static_cast<size_t>(n));
+  return setting.find("[always]") != std::string_view::npos || setting.find("[madvise]") != std::string_view::npos;
+}
+
+}  // namespace
+#endif
+
 void UseLargePagesForTheHeap() {
 #if KALOSCOPE_OWN_HEAP && defined(__GLIBC__) && defined(MADV_HUGEPAGE) && __GLIBC_PREREQ(2, 33)
+  if (!LargePagesOnRequest()) return;
   // Every block from the heap, which is never handed back and grows by a
   // large stretch of addresses at a time; that stretch is asked for in
   // 2 MB pages, each mapped by one fault when first touched. A 2 MB page
