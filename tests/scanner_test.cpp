@@ -294,6 +294,30 @@ TEST(Scanner, HeaderOnRowNine) {
   EXPECT_NE(rig.console.At(9, 80).attr, 31);
 }
 
+TEST(Scanner, AShorterHeaderLeavesTheLastColumnOfALongerOne) {
+  // The first caller's long name pushes the date to column 80; the second
+  // header is shorter and leaves that character. A screen that is watched
+  // gets every header at once, and ends the same.
+  const std::string log = Dos({"CALLER # 101", std::string(50, 'X') + " called at 10:15:30 on 06-01-93 at 2400 Baud.",
+                               kRule, "CALLER # 102", "Al called at 11:00:00 on 06-02-93 Local."});
+  struct Watcher : ConsoleListener {
+    bool WatchesScreen() const override { return true; }
+    void ScreenChanged(const Console& console) override {
+      sawFirst = sawFirst || console.RowText(9).find("Caller # 101") != std::string::npos;
+    }
+    bool sawFirst = false;
+  } watcher;
+  ScanRig unwatched, watched;
+  watched.console.SetListener(&watcher);
+  unwatched.Scan(log);
+  watched.Scan(log);
+  // (The name is cut before "called" and keeps its blank.)
+  EXPECT_EQ(unwatched.Row(9), "  Caller # 102  Al   11:00  06-02-93  Local" + std::string(36, ' ') + "0");
+  EXPECT_EQ(unwatched.console.At(9, 80).attr, 31);
+  EXPECT_EQ(unwatched.console.Dump(), watched.console.Dump());
+  EXPECT_TRUE(watcher.sawFirst);
+}
+
 TEST(Scanner, LinesShownInTheirColoursAndListedInTestMode) {
   std::string unknown = "Something nobody knows " + std::string(60, 'u');
   std::string netMail = "Private message to Bob " + std::string(60, '.') + " NET-MAIL";

@@ -1,6 +1,7 @@
 #include "callerlog/scanner.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string_view>
 
@@ -47,6 +48,95 @@ float Seconds(std::string_view hour, std::string_view minute, std::string_view s
   return (TextToNumber(hour) * 60.0f + TextToNumber(minute)) * 60.0f + TextToNumber(second);
 }
 
+// The call header on row 9: " Caller #", the number, the caller's name,
+// the logon time, the date and the speed, two blanks between them, then
+// blanks to at least 78 characters and as many more as the name is long;
+// written from column 2 in colour 31. On a screen nobody watches it is put
+// together and written only before anything else is written, or when the
+// scan ends: the next call's header writes over all of it, but for the
+// character at column 80 when the next is shorter, which is kept aside.
+class CallHeader {
+ public:
+  void Set(Console& console, float number, std::string_view name, std::string_view hhmm, std::string_view date,
+           bool local, float speed) {
+    if (pending_ && ReachesLastColumn()) {
+      lastColumn_ = CharAt(kLastColumnAt);
+      lastColumnKept_ = true;
+    }
+    number_ = number;
+    SetText(name_, name);
+    hhmmSize_ = std::min(hhmm.size(), sizeof hhmm_);
+    hhmm.copy(hhmm_, hhmmSize_);
+    SetText(date_, date);
+    local_ = local;
+    speed_ = speed;
+    filled_ = kCaller.size() + NumberTextLength(number_) + name_.size() + hhmmSize_ + date_.size() +
+              (local_ ? kLocal.size() : NumberTextLength(speed_) + kBps.size()) + 4 * kGap.size();
+    pending_ = true;
+    if (console.Watched()) Flush(console);
+  }
+
+  // Writes the header that waits.
+  void Flush(Console& console) {
+    if (!pending_) return;
+    pending_ = false;
+    if (lastColumnKept_ && !ReachesLastColumn()) console.WriteAt(9, 80, std::string_view(&lastColumn_, 1), 31);
+    lastColumnKept_ = false;
+    char number[kNumberTextRoom];
+    char speed[kNumberTextRoom + 4];
+    text_.resize(std::max(filled_ + name_.size(), kHeaderWidth + 1));
+    char* at = text_.data();
+    for (std::string_view part : Parts(number, speed)) at = std::copy(part.begin(), part.end(), at);
+    std::fill(at, text_.data() + text_.size(), ' ');
+    console.WriteAt(9, 2, text_, 31);
+  }
+
+ private:
+  static constexpr std::string_view kCaller = " Caller #";
+  static constexpr std::string_view kGap = "  ";
+  static constexpr std::string_view kLocal = "Local";
+  static constexpr std::string_view kBps = " Bps";
+  static constexpr size_t kLastColumnAt = 78;  // the character at column 80
+
+  // The parts in order; the number texts are written in the rooms given.
+  std::array<std::string_view, 10> Parts(char* number, char* speed) const {
+    const std::string_view numberText(number, static_cast<size_t>(WriteNumberText(number_, number) - number));
+    std::string_view speedText = kLocal;
+    if (!local_) {
+      char* end = WriteNumberText(speed_, speed);
+      end = std::copy(kBps.begin(), kBps.end(), end);
+      speedText = std::string_view(speed, static_cast<size_t>(end - speed));
+    }
+    return {kCaller, numberText, kGap, name_, kGap, std::string_view(hhmm_, hhmmSize_), kGap, date_, kGap, speedText};
+  }
+
+  bool ReachesLastColumn() const { return filled_ + name_.size() > kLastColumnAt; }
+
+  char CharAt(size_t i) const {
+    if (i >= filled_) return ' ';
+    char number[kNumberTextRoom];
+    char speed[kNumberTextRoom + 4];
+    for (std::string_view part : Parts(number, speed)) {
+      if (i < part.size()) return part[i];
+      i -= part.size();
+    }
+    return ' ';
+  }
+
+  bool pending_ = false;
+  float number_ = 0;
+  std::string name_;
+  char hhmm_[5] = {};
+  size_t hhmmSize_ = 0;
+  std::string date_;
+  bool local_ = false;
+  float speed_ = 0;
+  size_t filled_ = 0;  // the parts' length
+  bool lastColumnKept_ = false;
+  char lastColumn_ = ' ';
+  std::string text_;
+};
+
 class Scanner {
  public:
   Scanner(Run& run, ScanState& scan) : run_(run), scan_(scan), users_(run.fs) {}
@@ -67,15 +157,17 @@ class Scanner {
   bool SkipToNextCall();
   void FlushUserRecord();
   void ApplyLogoff(LogLineFacts facts);
-  // Counts the call's speed class; the speed text of the header, written
-  // in `room` (kNumberTextRoom + 4 characters) when it is a number.
-  std::string_view CountSpeed(char* room);
+  // Counts the call's speed class; true for a local logon, whose header
+  // shows "Local" instead of ConnectSpeed.
+  bool CountSpeed();
   void ShowLine();
+  // Writes what waits to be shown: the call header and the log lines.
+  void ShowWaiting();
 
   Run& run_;
   ScanState& scan_;
   UserTotals users_;
-  std::string header_;  // the call header on row 9, built anew for each call
+  CallHeader header_;
   // The year and month of the last call date, worked out once per date.
   bool dateDigitsKnown_ = false;
   float digitsOfDate_ = 0.0f;
@@ -96,9 +188,14 @@ void Scanner::Scan() {
   try {
     ScanLines();
   } catch (...) {
-    scan_.shown.Flush(run_.console);
+    ShowWaiting();
     throw;
   }
+  ShowWaiting();
+}
+
+void Scanner::ShowWaiting() {
+  header_.Flush(run_.console);
   scan_.shown.Flush(run_.console);
 }
 
@@ -205,7 +302,7 @@ Scanner::CallOutcome Scanner::BeginCall() {
   // both the last counted and the highest seen are processed.
   if (scan_.CallNumber <= st.LastCallerNumber) {
     if (scan_.SearchNoticeShown != 1) {
-      scan_.shown.Flush(con);
+      ShowWaiting();
       con.Print("Searching Log For Last Caller! ", Echo::No);
     }
     scan_.SearchNoticeShown = 1;
@@ -236,7 +333,7 @@ Scanner::CallOutcome Scanner::BeginCall() {
 
   if (month != run_.PreviousMonth && run_.PreviousMonth > 0) {
     if (st.EventCounters[1] > 10) {
-      scan_.shown.Flush(con);
+      ShowWaiting();
       StartNewCallersLog(run_, scan_);
       return CallOutcome::RolledOver;
     }
@@ -261,29 +358,14 @@ Scanner::CallOutcome Scanner::BeginCall() {
     st.EventCounters[1] += 1;
   }
 
-  // The header is written from column 2 after one blank; its parts are
-  // put in place in one piece of room, blanks after them.
-  char number[kNumberTextRoom];
-  const std::string_view numberText(number, static_cast<size_t>(WriteNumberText(st.LastCallerNumber, number) - number));
-  char speed[kNumberTextRoom + 4];
-  const std::string_view speedText = CountSpeed(speed);
-  const std::string_view parts[] = {" Caller #", numberText, "  ", scan_.CurrentUserName, "  ", hhmm,
-                                    "  ",        scan_.CallDateText, "  ", speedText};
-  size_t filled = 0;
-  for (std::string_view part : parts) filled += part.size();
-  std::string& header = header_;
-  header.resize(std::max(filled + scan_.CurrentUserName.size(), kHeaderWidth + 1));
-  char* at = header.data();
-  for (std::string_view part : parts) at = std::copy(part.begin(), part.end(), at);
-  std::fill(at, header.data() + header.size(), ' ');
-
+  const bool local = CountSpeed();
   scan_.shown.DropBeforeClearing(con);
-  con.WriteAt(9, 2, header, 31);
+  header_.Set(con, st.LastCallerNumber, scan_.CurrentUserName, hhmm, scan_.CallDateText, local, scan_.ConnectSpeed);
   con.ClearTextArea();
   return CallOutcome::Processed;
 }
 
-std::string_view Scanner::CountSpeed(char* room) {
+bool Scanner::CountSpeed() {
   MonthlyState& st = run_.state;
   const std::string& line = scan_.LogLine;
   int length = static_cast<int>(line.size());
@@ -301,9 +383,7 @@ std::string_view Scanner::CountSpeed(char* room) {
         break;
       }
     }
-    char* end = WriteNumberText(scan_.ConnectSpeed, room);
-    end = std::copy_n(" Bps", 4, end);
-    return std::string_view(room, static_cast<size_t>(end - room));
+    return false;
   }
   if (run_.settings.LOCAL_CALLS) {
     st.BaudCalls[0] += 1;
@@ -317,7 +397,7 @@ std::string_view Scanner::CountSpeed(char* room) {
       }
     }
   }
-  return "Local";
+  return true;
 }
 
 bool Scanner::SkipToNextCall() {
@@ -326,7 +406,7 @@ bool Scanner::SkipToNextCall() {
   scan_.LineColor += 1;
   if (scan_.LineColor > 15) scan_.LineColor = 1;
   Console& con = run_.console;
-  scan_.shown.Flush(con);
+  ShowWaiting();
   con.WriteAt(con.CursorRow(), con.CursorColumn(), NumberText(scan_.CallNumber), scan_.LineColor);
   return true;
 }

@@ -51,15 +51,35 @@ std::string GeneralNumberText(float value) {
   return sign + body;
 }
 
+namespace {
+
+// Whole numbers below 10,000,000 are their digits: the common case of
+// counters, call numbers and dates, without the general formatting. (A NaN
+// fails the range test and is written as the general form's 0.)
+bool IsShortWhole(float value, long& whole) {
+  if (!(value > -1e7f && value < 1e7f)) return false;
+  whole = static_cast<long>(value);
+  return static_cast<float>(whole) == value;
+}
+
+size_t DigitsOf(unsigned long u) {
+  return u < 10 ? 1 : u < 100 ? 2 : u < 1000 ? 3 : u < 10000 ? 4 : u < 100000 ? 5 : u < 1000000 ? 6 : 7;
+}
+
+}  // namespace
+
+size_t NumberTextLength(float value) {
+  long whole = 0;
+  if (IsShortWhole(value, whole)) return DigitsOf(static_cast<unsigned long>(whole < 0 ? -whole : whole)) + 1;
+  return GeneralNumberText(value).size();
+}
+
 char* WriteNumberText(float value, char* out, size_t width) {
-  // Whole numbers below 10,000,000 are their digits: the common case of
-  // counters, call numbers and dates, without the general formatting.
-  // (A NaN fails the range test and is written as the general form's 0.)
-  if (value > -1e7f && value < 1e7f) {
-    const long whole = static_cast<long>(value);
-    if (static_cast<float>(whole) == value) {
+  {
+    long whole = 0;
+    if (IsShortWhole(value, whole)) {
       unsigned long u = static_cast<unsigned long>(whole < 0 ? -whole : whole);
-      const size_t digits = u < 10 ? 1 : u < 100 ? 2 : u < 1000 ? 3 : u < 10000 ? 4 : u < 100000 ? 5 : u < 1000000 ? 6 : 7;
+      const size_t digits = DigitsOf(u);
       if (digits + 1 < width) out = std::fill_n(out, width - digits - 1, ' ');
       *out++ = whole < 0 ? '-' : ' ';
       char* end = out + digits;

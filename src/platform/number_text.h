@@ -19,6 +19,8 @@ constexpr size_t kNumberTextRoom = 16;
 // `width` characters; returns its end. `out` has room for the larger of
 // kNumberTextRoom and `width` characters.
 char* WriteNumberText(float value, char* out, size_t width = 0);
+// The length of the number's text (as WriteNumberText writes it, no width).
+size_t NumberTextLength(float value);
 // The number text worked out by the general rule alone, without the short
 // way that NumberText takes for whole numbers (which must give the same).
 std::string GeneralNumberText(float value);
