@@ -23,10 +23,6 @@ constexpr int kShownWidth = 72;       // log lines are shown and listed cut to t
 constexpr size_t kHeaderWidth = 77;   // the header on row 9 is padded to this
 constexpr int kSpeedClasses[] = {0, 300, 1200, 2400, 4800, 9600, 2000, 4400, 6800};
 
-}  // namespace
-
-namespace {
-
 // A short text put together from parts in a fixed buffer (date and time
 // digits), cut at the buffer's size.
 class ShortText {
@@ -96,7 +92,8 @@ class CallHeader {
   static constexpr std::string_view kGap = "  ";
   static constexpr std::string_view kLocal = "Local";
   static constexpr std::string_view kBps = " Bps";
-  static constexpr size_t kLastColumnAt = 78;  // the character at column 80
+  // The character at column 80: the first past the shortest header.
+  static constexpr size_t kLastColumnAt = kHeaderWidth + 1;
 
   // The parts in order; the number texts are written in the rooms given.
   std::array<std::string_view, 10> Parts(char* number, char* speed) const {

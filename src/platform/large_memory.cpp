@@ -52,19 +52,23 @@ void* AllocateLarge(size_t bytes) {
   return block;
 }
 
-// Not with a sanitizer, whose heap is its own.
-#if defined(__SANITIZE_ADDRESS__)
-#define KALOSCOPE_OWN_HEAP 0
-#elif defined(__has_feature)
+// Whether the heap can be asked for 2 MB pages: glibc 2.33 or later (for
+// mallinfo2), and not under a sanitizer, whose heap is its own.
+#define KALOSCOPE_LARGE_PAGE_HEAP 0
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE) && !defined(__SANITIZE_ADDRESS__)
+#if __GLIBC_PREREQ(2, 33)
+#undef KALOSCOPE_LARGE_PAGE_HEAP
+#define KALOSCOPE_LARGE_PAGE_HEAP 1
+#endif
+#endif
+#if defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define KALOSCOPE_OWN_HEAP 0
+#undef KALOSCOPE_LARGE_PAGE_HEAP
+#define KALOSCOPE_LARGE_PAGE_HEAP 0
 #endif
-#endif
-#ifndef KALOSCOPE_OWN_HEAP
-#define KALOSCOPE_OWN_HEAP 1
 #endif
 
-#if KALOSCOPE_OWN_HEAP && defined(__GLIBC__) && defined(MADV_HUGEPAGE) && __GLIBC_PREREQ(2, 33)
+#if KALOSCOPE_LARGE_PAGE_HEAP
 namespace {
 
 // Whether the system maps 2 MB pages where a program asks for them (where
@@ -84,7 +88,7 @@ bool LargePagesOnRequest() {
 #endif
 
 void UseLargePagesForTheHeap() {
-#if KALOSCOPE_OWN_HEAP && defined(__GLIBC__) && defined(MADV_HUGEPAGE) && __GLIBC_PREREQ(2, 33)
+#if KALOSCOPE_LARGE_PAGE_HEAP
   if (!LargePagesOnRequest()) return;
   // Every block from the heap, which is never handed back and grows by a
   // large stretch of addresses at a time; that stretch is asked for in
@@ -103,7 +107,8 @@ void UseLargePagesForTheHeap() {
   if (!block) return;
   const uintptr_t start = reinterpret_cast<uintptr_t>(block);
   ::free(block);
-  const uintptr_t from = (start + freeEnd + 64 + 4096 + kHugePage - 1) & ~(kHugePage - 1);
+  constexpr uintptr_t kPage = 4096;  // past the page that bookkeeping is in
+  const uintptr_t from = (start + freeEnd + 64 + kPage + kHugePage - 1) & ~(kHugePage - 1);
   const uintptr_t to = (start + kStretch) & ~(kHugePage - 1);
   if (to <= from || ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) != 0) return;
   // The blocks taken from now on begin at the first 2 MB boundary: the

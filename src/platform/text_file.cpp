@@ -254,19 +254,16 @@ bool LineReader::SkipToLineBeginning(std::string_view upperPrefix) {
   while (Advance()) {
     // Only a line that holds the prefix's last character can begin with
     // the prefix: the search jumps from one such character to the next.
-    const char* base = block_->bytes.get();
-    size_t from = next_ == 0 ? 0 : block_->ends[next_ - 1] + 1;
-    size_t to = block_->ends.back();
-    const void* hit = from < to ? std::memchr(base + from, mark, to - from) : nullptr;
+    size_t from = next_ == 0 ? 0 : ends_[next_ - 1] + 1;
+    size_t to = ends_[lines_ - 1];
+    const void* hit = from < to ? std::memchr(bytes_ + from, mark, to - from) : nullptr;
     if (!hit) {
-      next_ = block_->ends.size();  // no line of this block can begin with it
+      next_ = lines_;  // no line of this block can begin with it
       continue;
     }
-    size_t at = static_cast<size_t>(static_cast<const char*>(hit) - base);
+    size_t at = static_cast<size_t>(static_cast<const char*>(hit) - bytes_);
     // The line that holds it: the first whose end is at or after it.
-    next_ = static_cast<size_t>(std::lower_bound(block_->ends.begin() + static_cast<std::ptrdiff_t>(next_),
-                                                 block_->ends.end(), at) -
-                                block_->ends.begin());
+    next_ = static_cast<size_t>(std::lower_bound(ends_ + next_, ends_ + lines_, at) - ends_);
     if (UpperPrefixIs(TrimLeftView(CurrentLine()), upperPrefix)) return true;
     ++next_;
   }
