@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/run_sequence.h"
+#include "app/run_sequence.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/memory_file_system.h"
+#include "testing/memory_file_system.h"
 
 namespace kalo::fuzzing {
 

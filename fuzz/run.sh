@@ -16,7 +16,7 @@ build="${BUILD:-build-fuzz}"
 out="${OUT:-$build/fuzz-out}"
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja \
-  -DKALOSCOPE_FUZZ=ON -DKALOSCOPE_SANITIZE=ON -DKALOSCOPE_TESTS=OFF >/dev/null
+  -DKALOSCOPE_FUZZ=ON -DKALOSCOPE_SANITIZE=ON -DKALOSCOPE_TESTS=OFF -DKALOSCOPE_WERROR=ON >/dev/null
 cmake --build "$build" -j2
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=0}"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "bulletins/writer.h"
-#include "platform/number_text.h"
+#include "text/number_text.h"
 
 namespace kalo {
 

@@ -5,16 +5,11 @@
 
 #include "bulletins/common_lines.h"
 #include "bulletins/statistics_bulletins.h"
-#include "bulletins/writer.h"
-#include "driver/run.h"
-#include "platform/basic_text.h"
-#include "platform/text_file.h"
+#include "text/basic_text.h"
 
 namespace kalo {
 
 namespace {
-
-const char* const kNewUsersList = "KALONEWU.LST";
 
 // The bulletin line of one list line "[ ] NAME is a new user as of DATE",
 // or false when the line lacks one of its parts.
@@ -29,8 +24,7 @@ bool NewUserLine(const std::string& entry, std::string& line) {
   // blank in front of "is a"; a name of no characters is no user.
   const int length = q - 1 - (p + 2);
   if (length <= 0) return false;
-  const std::string name = Mid(entry, p + 2, length);
-  std::string filled = name;
+  std::string filled = Mid(entry, p + 2, length);
   while (filled.size() < 30) filled += '.';
   line = std::string(13, ' ') + filled + " joined us on" + Mid(entry, r + 5) + " ";
   return true;
@@ -38,50 +32,37 @@ bool NewUserLine(const std::string& entry, std::string& line) {
 
 }  // namespace
 
-void WriteNewUsersBulletin(Run& run) {
-  const MonthlyState& st = run.state;
-  // Created empty when missing, so that each pass can read it.
-  TouchFile(run.fs, kNewUsersList);
+void WriteNewUsersBulletin(BulletinServices& services, const Settings& settings, const MonthlyState& st,
+                           const std::vector<std::string>& newUserList) {
+  PassOptions options;
+  options.proceed = [&] { return st.EventCounters[Event::NewUsers] >= 1; };
 
-  PassFrame frame;
-  frame.bulletin = kNewUserBull;
-  frame.proceed = [&] { return st.EventCounters[3] >= 1; };
-
-  WriteBulletinPair(run, frame, [&] {
-    BulletinWriter& w = run.writer;
-    const AnsiSequences& a = Ansi(run);
-    const bool color = w.ColorPass == 1;
+  BulletinWriter(services, settings.bulletins[kNewUserBull]).Write(options, [&](BulletinWriter& w) {
+    const AnsiSequences& a = Ansi();
+    const bool color = w.ColorPass();
 
     // 1. Title.
-    w.BulletinLine = CenterTitle(run.settings.BBSNAME + " Welcomes the Following New Users.");
-    if (color) w.BulletinLine = a.AnsiClear + a.AnsiWhiteOnRed + w.BulletinLine + a.AnsiReset;
-    WriteBulletinLine(run);
+    std::string line = CenterTitle(settings.bbsName + " Welcomes the Following New Users.");
+    w.Line(color ? a.clear + a.whiteOnRed + line + a.reset : line);
 
     // 2. Period, with the count of new users.
-    w.BulletinLine = PeriodLine(st.EventCounters[3], true);
-    if (color) w.BulletinLine = a.AnsiWhiteOnBlue + w.BulletinLine + a.AnsiReset;
-    WriteBulletinLine(run);
+    line = PeriodLine(st.EventCounters[Event::NewUsers], true);
+    w.Line(color ? a.whiteOnBlue + line + a.reset : line);
 
     // 3. The period's first and last dates.
-    w.BulletinLine = CenterTitle(std::string(10, ' '));
-    OverwriteAt(w.BulletinLine, 7, DateText(st.PeriodStartDate));
-    OverwriteAt(w.BulletinLine, 66, DateText(st.LastCallDate));
+    line = CenterTitle(std::string(10, ' '));
+    OverwriteAt(line, 7, DateText(st.PeriodStartDate));
+    OverwriteAt(line, 66, DateText(st.LastCallDate));
     if (color) {
-      std::string bar = a.AnsiWhiteOnRed + w.BulletinLine + a.AnsiReset;
-      w.BulletinLine = RandomColor(run) + bar;
+      const std::string bar = a.whiteOnRed + line + a.reset;
+      line = w.DrawColor() + bar;
     }
-    WriteBulletinLine(run);
+    w.Line(line);
 
     // 4. and on: one line per new user, in the order of the list.
-    LineReader list(run.fs.OpenRead(kNewUsersList));
-    std::string entry;
-    while (list.ReadLine(entry)) {
-      std::string line;
+    for (const std::string& entry : newUserList) {
       if (!NewUserLine(entry, line)) continue;
-      w.ColumnText = line;
-      PrefixRandomColor(run);
-      w.BulletinLine = w.ColumnText;
-      WriteBulletinLine(run);
+      w.Line(w.DrawColor() + line);
     }
   });
 }

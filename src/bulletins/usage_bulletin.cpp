@@ -6,10 +6,9 @@
 
 #include "bulletins/common_lines.h"
 #include "bulletins/statistics_bulletins.h"
-#include "bulletins/writer.h"
-#include "driver/run.h"
-#include "platform/basic_text.h"
-#include "platform/number_text.h"
+#include "text/basic_text.h"
+#include "text/calendar.h"
+#include "text/number_text.h"
 
 namespace kalo {
 
@@ -34,42 +33,43 @@ Section Shares(const float (&counts)[N], int first, int last, float total, int l
 }
 
 // The bar, the share and the count: bar + " 12%" + " (34)".
-std::string Figures(const std::string& barChar, int share, int scale, float count, const char* between) {
-  return Bar(barChar, share / scale) + NumberText(static_cast<float>(share)) + between + TrimmedNumberText(count) + ")";
+std::string Figures(const std::string& barChar, int share, int scale, float count) {
+  return Bar(barChar, share / scale) + NumberText(static_cast<float>(share)) + "% (" + TrimmedNumberText(count) + ")";
 }
 
-std::string HourHalf(Run& run, const Section& hours, int h, bool padTo40) {
+std::string HourHalf(BulletinWriter& w, const MonthlyState& st, const Section& hours, int h, bool padTo40) {
   std::string hh = std::to_string(h);
   if (h < 10) hh = "0" + hh;
-  std::string text = " " + hh + ":00" + " " +
-                     Figures(run.writer.BarChar, hours.shares[h], hours.scale, run.state.HourlyCalls[h], "% (");
+  std::string text = " " + hh + ":00" + " " + Figures(w.BarChar(), hours.shares[h], hours.scale, st.HourlyCalls[h]);
   if (padTo40) text = PadRight(text, 40);
-  return RandomColor(run) + text;
+  return w.DrawColor() + text;
 }
 
 // A speed class with calls: its label, "-> " and the figures padded to 33,
 // so that the half is 41 characters wide after its colour, as wide as the
 // blanks of a class without calls.
-std::string SpeedHalf(Run& run, const Section& speeds, int k) {
-  float count = run.state.BaudCalls[k];
+std::string SpeedHalf(BulletinWriter& w, const MonthlyState& st, const Section& speeds, int k) {
+  const float count = st.BaudCalls[k];
   if (!(count > 0)) return std::string(41, ' ');
-  std::string color = RandomColor(run);
-  return color + kSpeedLabels[k] + "-> " +
-         PadRight(Figures(run.writer.BarChar, speeds.shares[k], speeds.scale, count, "% ("), 33);
+  const std::string color = w.DrawColor();
+  return color + kSpeedLabels[k] + "-> " + PadRight(Figures(w.BarChar(), speeds.shares[k], speeds.scale, count), 33);
 }
 
 }  // namespace
 
-void WriteUsageBulletin(Run& run) {
-  MonthlyState& st = run.state;
-  PassFrame frame;
-  frame.bulletin = kTimeBull;
-  frame.bars = true;
+int AverageDays(const RunDate& today) {
+  // A date without a day: no division by zero.
+  return today.day < 1 ? 1 : today.day;
+}
 
-  WriteBulletinPair(run, frame, [&] {
-    BulletinWriter& w = run.writer;
-    const AnsiSequences& a = Ansi(run);
-    const bool color = w.ColorPass == 1;
+void WriteUsageBulletin(BulletinServices& services, const Settings& settings, MonthlyState& st,
+                        const RunDate& today, int averageDays) {
+  PassOptions options;
+  options.bars = true;
+
+  BulletinWriter(services, settings.bulletins[kTimeBull]).Write(options, [&](BulletinWriter& w) {
+    const AnsiSequences& a = Ansi();
+    const bool color = w.ColorPass();
 
     float hourTotal = 0, speedTotal = 0, weekdayTotal = 0;
     for (float c : st.HourlyCalls) hourTotal += c;
@@ -79,27 +79,25 @@ void WriteUsageBulletin(Run& run) {
     const Section speeds = Shares(st.BaudCalls, 0, 10, speedTotal, 23);
     const Section weekdays = Shares(st.WeekdayCalls, 1, 7, weekdayTotal, 24);
 
-    // The daily average so far this month, kept in slot 0 for the state.
-    int today = TodayDay(run);
-    if (today < 1) today = 1;  // a date without a day: no division by zero
-    const float average = static_cast<float>(std::floor(static_cast<double>(weekdayTotal) / today));
-    st.WeekdayCalls[0] = average;
+    // The daily average of the month, kept in slot 0 for the state.
+    const float average = static_cast<float>(std::floor(static_cast<double>(weekdayTotal) / averageDays));
+    st.WeekdayCalls[kDailyAverageSlot] = average;
     const int averageShare = average > 0 ? SharePercent(average, weekdayTotal) : 0;
 
     // The weekday of the month's first day labels the day slots.
     const std::string digits = DateDigits(st.PeriodStartDate);
-    const int first = DayOfWeek(run, TextToNumber(Mid(digits, 1, 2)), TextToNumber(Mid(digits, 3, 2)), 1);
+    const int first =
+        DayOfWeek(TextToNumber(Mid(digits, 1, 2)), TextToNumber(Mid(digits, 3, 2)), 1, CenturyOf(today.year));
 
     // 1. Title.
-    w.BulletinLine = CenterTitle("Hourly Usage Statistics For " + run.settings.BBSNAME);
-    if (color) w.BulletinLine = a.AnsiClear + RandomColor(run) + a.AnsiWhiteOnRed + w.BulletinLine + a.AnsiReset;
-    WriteBulletinLine(run);
+    std::string line = CenterTitle("Hourly Usage Statistics For " + settings.bbsName);
+    if (color) line = a.clear + w.DrawColor() + a.whiteOnRed + line + a.reset;
+    w.Line(line);
 
     // 2. to 13. The hours, morning on the left, afternoon on the right.
     for (int h = 0; h < 12; ++h) {
-      std::string left = HourHalf(run, hours, h, true);
-      w.BulletinLine = left + HourHalf(run, hours, h + 12, false);
-      WriteBulletinLine(run);
+      const std::string left = HourHalf(w, st, hours, h, true);
+      w.Line(left + HourHalf(w, st, hours, h + 12, false));
     }
 
     // 14. Section header.
@@ -108,35 +106,31 @@ void WriteUsageBulletin(Run& run) {
     for (int i = 0; i < 19; ++i) header += rule;
     header += " Calls Per Day ";
     for (int i = 0; i < 18; ++i) header += rule;
-    std::string line;
+    line.clear();
     for (int i = 0; i < 6; ++i) line += rule;
     line += " " + header;
     for (int i = 0; i < 5; ++i) line += rule;
-    w.BulletinLine = color ? a.AnsiWhiteOnBlue + line + a.AnsiReset : line;
-    WriteBulletinLine(run);
+    w.Line(color ? a.whiteOnBlue + line + a.reset : line);
 
     // 15. to 21. Speed classes 0 to 6 beside the day slots 1 to 7.
     for (int d = 1; d <= 7; ++d) {
-      std::string left = SpeedHalf(run, speeds, d - 1);
+      const std::string left = SpeedHalf(w, st, speeds, d - 1);
       int weekday = d - 1 + first;
       if (weekday > 6) weekday -= 7;
-      std::string right = RandomColor(run) + kDayLabels[weekday] +
-                          Figures(w.BarChar, weekdays.shares[d - 1], weekdays.scale, st.WeekdayCalls[d], "% (");
-      w.BulletinLine = left + right;
-      WriteBulletinLine(run);
+      const std::string right = w.DrawColor() + kDayLabels[weekday] +
+                                Figures(w.BarChar(), weekdays.shares[d - 1], weekdays.scale, st.WeekdayCalls[d]);
+      w.Line(left + right);
     }
 
     // 22. Speed class 7 beside the average, when a day was counted.
     if (weekdayTotal > 0) {
-      std::string left = SpeedHalf(run, speeds, 7);
-      std::string right = RandomColor(run) + "AVG " + Figures(w.BarChar, averageShare, weekdays.scale, average, "% (");
-      w.BulletinLine = left + right;
-      WriteBulletinLine(run);
+      const std::string left = SpeedHalf(w, st, speeds, 7);
+      const std::string right = w.DrawColor() + "AVG " + Figures(w.BarChar(), averageShare, weekdays.scale, average);
+      w.Line(left + right);
     }
 
     // 23. Speed class 8 alone.
-    w.BulletinLine = SpeedHalf(run, speeds, 8);
-    WriteBulletinLine(run);
+    w.Line(SpeedHalf(w, st, speeds, 8));
   });
 }
 

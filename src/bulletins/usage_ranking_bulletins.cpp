@@ -1,19 +1,14 @@
-// The door usage bulletin and the two bulletins-read bulletins: each ranks
-// its table from the most to the least used, saves the month's usage to its
-// data log and lists the entries with a bar, the share and the count.
+// The door usage bulletin and the two bulletins-read bulletins: each lists
+// its ranked table's entries with a bar, the share and the count.
 
 #include <algorithm>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "bulletins/common_lines.h"
 #include "bulletins/statistics_bulletins.h"
-#include "bulletins/writer.h"
-#include "driver/run.h"
-#include "platform/basic_text.h"
-#include "platform/number_text.h"
-#include "platform/record_file.h"
+#include "text/basic_text.h"
+#include "text/number_text.h"
 
 namespace kalo {
 
@@ -38,11 +33,11 @@ struct Ranked {
   bool hidden;
 };
 
-// Title, column header and the rows of slots 1 to n that have a count.
-void WriteRanking(Run& run, const std::string& title, const std::string& header, const std::vector<Ranked>& slots) {
-  BulletinWriter& w = run.writer;
-  const AnsiSequences& a = Ansi(run);
-  const bool color = w.ColorPass == 1;
+// Title, column header and the rows of the entries that have a count.
+void WriteRanking(BulletinWriter& w, const std::string& title, const std::string& header,
+                  const std::vector<Ranked>& slots) {
+  const AnsiSequences& a = Ansi();
+  const bool color = w.ColorPass();
 
   float total = 0;
   for (const Ranked& r : slots) total += r.count;
@@ -50,109 +45,76 @@ void WriteRanking(Run& run, const std::string& title, const std::string& header,
   for (const Ranked& r : slots) shares.push_back(SharePercent(r.count, total));
   const int scale = FindScale(shares.data(), static_cast<int>(shares.size()), 40);
 
-  w.BulletinLine = CenterTitle(title);
+  std::string line = CenterTitle(title);
   if (color) {
-    std::string bar = a.AnsiWhiteOnRed + w.BulletinLine + a.AnsiReset;
-    w.BulletinLine = a.AnsiClear + RandomColor(run) + bar;
+    const std::string bar = a.whiteOnRed + line + a.reset;
+    line = a.clear + w.DrawColor() + bar;
   }
-  WriteBulletinLine(run);
+  w.Line(line);
 
-  w.BulletinLine = PadRight(header, 79);
+  line = PadRight(header, 79);
   if (color) {
-    std::string bar = a.AnsiWhiteOnBlue + w.BulletinLine + a.AnsiReset;
-    w.BulletinLine = RandomColor(run) + bar;
+    const std::string bar = a.whiteOnBlue + line + a.reset;
+    line = w.DrawColor() + bar;
   }
-  WriteBulletinLine(run);
+  w.Line(line);
 
   for (size_t i = 0; i < slots.size(); ++i) {
     const Ranked& r = slots[i];
     if (!(r.count >= 1) || r.hidden) continue;
-    w.ColumnText = r.label + Bar(w.BarChar, shares[i] / scale) + NumberText(static_cast<float>(shares[i])) + "%" +
-                   " (" + TrimmedNumberText(r.count) + ")";
-    PrefixRandomColor(run);
-    w.BulletinLine = w.ColumnText;
-    WriteBulletinLine(run);
+    const std::string text = r.label + Bar(w.BarChar(), shares[i] / scale) +
+                             NumberText(static_cast<float>(shares[i])) + "%" + " (" + TrimmedNumberText(r.count) +
+                             ")";
+    w.Line(w.DrawColor() + text);
   }
 }
 
 }  // namespace
 
-void WriteDoorUsage(Run& run) {
-  std::vector<DoorEntry>& doors = run.doors;
-
-  // Most entered first; doors entered equally often keep their order.
-  std::stable_sort(doors.begin() + 1, doors.end(),
-                   [](const DoorEntry& x, const DoorEntry& y) { return x.timesEntered > y.timesEntered; });
-
-  // The month's door usage: every door entered, most entered first.
-  // The records go over the start of the file, which is replaced whole.
-  std::string records;
-  for (int slot = 1; slot <= kTableCapacity; ++slot) {
-    if (doors[slot].timesEntered > 0) records += EncodeDoorEntry(doors[slot]);
-  }
-  const uint64_t n = OverwriteRecordsWhole(run.fs, "KALODOOR.LOG", records, kDoorEntrySize);
-
-  PassFrame frame;
-  frame.bulletin = kDoorUseBull;
-  frame.bars = true;
-  WriteBulletinPair(run, frame, [&] {
+void WriteDoorUsage(BulletinServices& services, const Settings& settings, const DoorTable& doors, uint64_t records) {
+  PassOptions options;
+  options.bars = true;
+  BulletinWriter(services, settings.bulletins[kDoorUseBull]).Write(options, [&](BulletinWriter& w) {
     std::vector<Ranked> slots;
-    for (uint64_t slot = 1; slot <= n && slot <= static_cast<uint64_t>(kTableCapacity); ++slot) {
+    for (uint64_t slot = 1; slot <= records && slot <= static_cast<uint64_t>(kTableCapacity); ++slot) {
       const DoorEntry& d = doors[slot];
-      std::string label = Shown(d.doorName, 8) + " " + Shown(d.doorDescription, 20);
+      const std::string label = Shown(d.doorName, 8) + " " + Shown(d.doorDescription, 20);
       slots.push_back({PadRight(label, 31), static_cast<float>(d.timesEntered), Hidden(d.doorDescription)});
     }
-    WriteRanking(run, "The Most Popular Doors On " + run.settings.BBSNAME,
+    WriteRanking(w, "The Most Popular Doors On " + settings.bbsName,
                  "Door  Door Description" + std::string(9, ' ') + "Percentage Of Use" + " And (Times Entered)", slots);
   });
 }
 
-void WriteBulletinsRead(Run& run, int kind) {
-  std::vector<BulletinEntry>& table = run.bulletins;
-  const bool main = kind == 1;
-  auto count = [main](const BulletinEntry& e) { return main ? e.mainReads : e.doorReads; };
-  auto description = [main](const BulletinEntry& e) { return main ? e.mainDescription : e.doorBulletinDescription; };
-
-  // Most read first; bulletins read equally often keep their order.
-  std::stable_sort(table.begin() + 1, table.end(),
-                   [&](const BulletinEntry& x, const BulletinEntry& y) { return count(x) > count(y); });
+void RankBulletinsForReading(Console& console, BulletinTable& bulletins, BulletinKind kind) {
+  RankBulletinsByReads(bulletins, kind);
   for (int slot = 1; slot <= kTableCapacity; ++slot) {
-    if (slot % 10 == 0) run.console.Dot();
+    if (slot % 10 == 0) console.Dot();
   }
-  run.console.PrintLine();
+  console.PrintLine();
+}
 
-  // The month's readings are saved with the main ranking; the door ranking
-  // takes the count of entries from the file as it is.
-  uint64_t n;
-  if (main) {
-    // The records go over the start of the file, which is replaced whole.
-    std::string records;
-    for (int slot = 1; slot < kTableCapacity; ++slot) {
-      if (table[slot].bulletinNumber > 0) records += EncodeBulletinEntry(table[slot]);
-    }
-    n = OverwriteRecordsWhole(run.fs, "KALOBULL.LOG", records, kBulletinEntrySize);
-  } else {
-    RecordFile file(run.fs, "KALOBULL.LOG", kBulletinEntrySize);
-    n = file.Count();
-    file.Close();
-  }
-
-  PassFrame frame;
-  frame.bulletin = main ? kMainBullBull : kDoorBullBull;
-  frame.bars = true;
-  WriteBulletinPair(run, frame, [&] {
-    std::vector<Ranked> slots;
-    for (uint64_t slot = 1; slot <= n && slot <= static_cast<uint64_t>(kTableCapacity); ++slot) {
-      const BulletinEntry& e = table[slot];
-      std::string number = TrimmedNumberText(static_cast<float>(e.bulletinNumber));
-      PadNumberField(number);
-      slots.push_back(
-          {PadRight(number + Shown(description(e), 20), 30), static_cast<float>(count(e)), Hidden(description(e))});
-    }
-    WriteRanking(run,
-                 std::string("The Most Read ") + (main ? "Main" : "Door") + " Bulletins On " + run.settings.BBSNAME,
-                 " Bltn Bulletin Description" + std::string(4, ' ') + "Percentage Read" + " And (Times Read)", slots);
-  });
+void WriteBulletinsRead(BulletinServices& services, const Settings& settings, const BulletinTable& table,
+                        BulletinKind kind, uint64_t records) {
+  const bool main = kind == BulletinKind::Main;
+  PassOptions options;
+  options.bars = true;
+  BulletinWriter(services, settings.bulletins[main ? kMainBullBull : kDoorBullBull])
+      .Write(options, [&](BulletinWriter& w) {
+        std::vector<Ranked> slots;
+        for (uint64_t slot = 1; slot <= records && slot <= static_cast<uint64_t>(kTableCapacity); ++slot) {
+          const BulletinEntry& e = table[slot];
+          std::string number = TrimmedNumberText(static_cast<float>(e.bulletinNumber));
+          PadNumberField(number);
+          const char(&description)[20] = DescriptionOf(e, kind);
+          slots.push_back({PadRight(number + Shown(description, 20), 30), static_cast<float>(ReadsOf(e, kind)),
+                           Hidden(description)});
+        }
+        WriteRanking(w,
+                     std::string("The Most Read ") + (main ? "Main" : "Door") + " Bulletins On " + settings.bbsName,
+                     " Bltn Bulletin Description" + std::string(4, ' ') + "Percentage Read" + " And (Times Read)",
+                     slots);
+      });
 }
 
 }  // namespace kalo

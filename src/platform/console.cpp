@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/number_text.h"
+#include "text/number_text.h"
 
 namespace kalo {
 

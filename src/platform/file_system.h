@@ -9,17 +9,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace kalo {
+#include "platform/run_error.h"
 
-// A failure that ends the run: the message names the file and the reason.
-class RunError : public std::runtime_error {
- public:
-  explicit RunError(const std::string& message) : std::runtime_error(message) {}
-};
+namespace kalo {
 
 // Sequential reading of a file from its start.
 class ReadStream {

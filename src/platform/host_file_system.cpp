@@ -16,7 +16,7 @@ namespace {
 // The error number is taken where the failed call returned, before
 // anything else (a close after a failed flush) can change it.
 [[noreturn]] void Fail(const std::string& dosPath, const std::string& what, int error = errno) {
-  throw RunError(dosPath + ": " + what + " (" + std::strerror(error) + ")");
+  throw RunError(dosPath, what + " (" + std::strerror(error) + ")");
 }
 
 bool SameIgnoringCase(const char* a, const std::string& b) {
@@ -168,7 +168,7 @@ std::string HostFileSystem::Resolve(const std::string& dosPath) const {
     std::string name = std::string("KALOSCOPE_DRIVE_") + drive;
     std::optional<std::string> dir = env_ ? env_(name) : std::nullopt;
     if (!dir || dir->empty()) {
-      throw RunError(dosPath + ": drive " + drive + ": is not mapped to a host folder (set " +
+      throw RunError(dosPath, std::string("drive ") + drive + ": is not mapped to a host folder (set " +
                      name + ")");
     }
     base = *dir;

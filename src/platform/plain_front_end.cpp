@@ -1,7 +1,7 @@
 #include "platform/plain_front_end.h"
 
-#include "platform/basic_text.h"
-#include "platform/cp437.h"
+#include "text/basic_text.h"
+#include "text/cp437.h"
 
 namespace kalo {
 

@@ -55,6 +55,13 @@ void RecordFile::ReadPieces(uint64_t first, uint64_t count,
   }
 }
 
+std::string RecordFile::Tail() {
+  const uint64_t size = file_->Size();
+  std::string tail(static_cast<size_t>(size % size_), '\0');
+  if (!tail.empty()) tail.resize(file_->ReadAt(size - tail.size(), tail.data(), tail.size()));
+  return tail;
+}
+
 void RecordFile::Write(uint64_t n, std::string_view record) {
   std::string bytes(record.substr(0, size_));
   bytes.resize(size_, '\0');

@@ -30,6 +30,8 @@ class RecordFile {
   // file of thousands of records so needs no buffer of its size.
   void ReadPieces(uint64_t first, uint64_t count,
                   const std::function<void(const char* bytes, size_t n)>& take);
+  // The bytes after the last whole record (a broken last record).
+  std::string Tail();
   void Write(uint64_t n, std::string_view record);
   // Cuts the file to `records` whole records.
   void Truncate(uint64_t records);

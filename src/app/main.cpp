@@ -1,0 +1,132 @@
+// Kaloscope: callers-log statistics and bulletins for a Spitfire BBS.
+// Takes no arguments; run it in the BBS folder that holds KALOSCOP.CFG.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/run_sequence.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/host_file_system.h"
+#include "platform/plain_front_end.h"
+#include "platform/terminal_front_end.h"
+
+namespace {
+
+const char* const kVersion = "Kaloscope 4.0";
+
+const char* const kUsage =
+    "Usage: kaloscope\n"
+    "\n"
+    "Reads the Spitfire callers log named in KALOSCOP.CFG (in the current\n"
+    "folder), counts the calls not yet counted and rewrites the statistics\n"
+    "bulletins. It takes no arguments and asks nothing.\n"
+    "\n"
+    "Settings (environment):\n"
+    "  KALOSCOPE_TODAY=MM-DD-YYYY  the date to use instead of the clock\n"
+    "  KALOSCOPE_SEED=N            seed for the random bulletin colours\n"
+    "  KALOSCOPE_SCREEN=FILE       write the last screen to FILE\n"
+    "  KALOSCOPE_DRIVE_X=DIR       host folder that stands for drive X:\n"
+    "\n"
+    "Exit codes: 0 done, 1 the run stopped on an error, 2 bad arguments.\n";
+
+void WriteStdout(std::string_view bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
+}
+
+bool AllDigits(const std::string& text) {
+  if (text.empty() || text.size() > 9) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// Writes the screen dump to the file that KALOSCOPE_SCREEN names.
+bool WriteScreenDump(const kalo::Console& console, const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  std::string dump = console.Dump();
+  bool ok = std::fwrite(dump.data(), 1, dump.size(), f) == dump.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+      std::printf("%s\n", kVersion);
+      return 0;
+    }
+    std::fprintf(stderr, "kaloscope: takes no arguments (see kaloscope --help)\n");
+    return 2;
+  }
+
+  std::unique_ptr<kalo::Clock> clock;
+  if (auto today = kalo::ProcessEnvironment("KALOSCOPE_TODAY")) {
+    if (!kalo::IsDosDate(*today)) {
+      std::fprintf(stderr, "kaloscope: KALOSCOPE_TODAY must be a date MM-DD-YYYY, not \"%s\"\n",
+                   today->c_str());
+      return 2;
+    }
+    clock = std::make_unique<kalo::FixedClock>(*today);
+  } else {
+    clock = std::make_unique<kalo::SystemClock>();
+  }
+  uint32_t seed = static_cast<uint32_t>(clock->TimeOfDay() * 1000.0);
+  if (auto s = kalo::ProcessEnvironment("KALOSCOPE_SEED")) {
+    if (!AllDigits(*s)) {
+      std::fprintf(stderr, "kaloscope: KALOSCOPE_SEED must be a whole number, not \"%s\"\n",
+                   s->c_str());
+      return 2;
+    }
+    seed = static_cast<uint32_t>(std::stoul(*s));
+  }
+  kalo::Random random(seed);
+
+  char cwd[4096];
+  if (!::getcwd(cwd, sizeof cwd)) {
+    std::perror("kaloscope: current folder");
+    return 1;
+  }
+  kalo::HostFileSystem fs(cwd, kalo::ProcessEnvironment);
+
+  kalo::Console console;
+  std::unique_ptr<kalo::TerminalFrontEnd> terminal;
+  std::unique_ptr<kalo::PlainFrontEnd> plain;
+  if (::isatty(STDOUT_FILENO)) {
+    terminal = std::make_unique<kalo::TerminalFrontEnd>(WriteStdout);
+    kalo::TerminalFrontEnd::RestoreOnSignals();
+    console.SetListener(terminal.get());
+  } else {
+    plain = std::make_unique<kalo::PlainFrontEnd>(WriteStdout);
+    console.SetListener(plain.get());
+  }
+
+  kalo::RunOutcome outcome = kalo::RunKaloscope(fs, console, *clock, random);
+  console.FlushMessage();
+  if (terminal) terminal->Finish(console);
+  // On the screen the message is in the text area; here it goes to the
+  // error output as well, once.
+  if (outcome.exitCode != 0) std::fprintf(stderr, "kaloscope: %s\n", outcome.error.c_str());
+
+  if (auto screen = kalo::ProcessEnvironment("KALOSCOPE_SCREEN")) {
+    if (!WriteScreenDump(console, *screen)) {
+      std::fprintf(stderr, "kaloscope: %s: the screen cannot be written (%s)\n", screen->c_str(),
+                   std::strerror(errno));
+      return 1;
+    }
+  }
+  return outcome.exitCode;
+}

@@ -1,0 +1,235 @@
+#include "app/run_sequence.h"
+
+#include <exception>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "bulletins/download_bulletins.h"
+#include "bulletins/ranking_bulletins.h"
+#include "bulletins/statistics_bulletins.h"
+#include "bulletins/writer.h"
+#include "files/bulletin_log.h"
+#include "files/configuration_file.h"
+#include "files/door_log.h"
+#include "files/download_logs.h"
+#include "files/month_end.h"
+#include "files/operator_lists.h"
+#include "files/state_file.h"
+#include "files/user_file.h"
+#include "model/download_table.h"
+#include "model/month_state.h"
+#include "model/run_date.h"
+#include "model/settings.h"
+#include "model/tables.h"
+#include "model/user_record.h"
+#include "platform/line_reader.h"
+#include "platform/text_file.h"
+#include "scan/scanner.h"
+
+namespace kalo {
+
+namespace {
+
+const char* const kCopyrightLine = "Copyright (c) The Kaloscope developers - free to use and share";
+const char* const kSupportLine = "Support: see the README that came with Kaloscope";
+const char* const kThankYouLine = "Thank you for choosing Kaloscope!";
+
+template <typename T>
+void Release(std::vector<T>& table) {
+  std::vector<T>().swap(table);
+}
+
+// One run: the services it is given and the data it owns, passed to each
+// phase as the pieces that phase reads and writes.
+class Run {
+ public:
+  Run(FileSystem& fs, Console& console, Clock& clock, Random& random)
+      : fs_(fs), console_(console), today_(ReadRunDate(clock.Today())), colors_(random) {}
+
+  void Go();
+
+ private:
+  // A bulletin phase begins: the text area cleared, its title on row 8.
+  void Phase(const char* title) {
+    console_.ClearTextArea();
+    console_.ShowCentered(8, title, 14);
+  }
+  void ShowStartUp();
+  ScanResult Scan();
+
+  FileSystem& fs_;
+  Console& console_;
+  const RunDate today_;
+  ColorDraws colors_;
+  BulletinServices bulletins_{fs_, console_, colors_};
+
+  Settings settings_;
+  MonthlyState state_;
+  DoorTable doorTable_ = NewDoorTable();
+  BulletinTable bulletinTable_ = NewBulletinTable();
+  DownloadTable downloads_;
+};
+
+void Run::ShowStartUp() {
+  Console& con = console_;
+  con.ClearScreen();
+  con.HideCursor();
+  con.OpenWindow(1, 1, 6, 78, 79, 2, 1, 0);
+  con.ShowCentered(1, "[ Kaloscope Ver. 4.0 ]", 79);
+  con.ShowCentered(2, kCopyrightLine, 79);
+  con.ShowCentered(3, kSupportLine, 79);
+  con.OpenWindow(20, 15, 3, 50, 30, 3, 0, 1);
+  con.ShowCentered(21, kThankYouLine, 30);
+  con.OpenWindow(9, 4, 6, 74, 1, 2, 0, 1);
+  con.ShowCentered(10, "Complete Spitfire Callers Log Statistics Program", 14);
+  con.ShowCentered(12, "Checking for presence of KALOSCOP.DAT", 11);
+}
+
+ScanResult Run::Scan() {
+  OperatorLists lists(fs_);
+  const std::string& logName = settings_.callersLog;
+  if (logName.empty()) throw RunError("KALOSCOP.CFG", "CALLERS_LOG is not set");
+  TouchFile(fs_, logName);
+  LineReader log(fs_.OpenRead(logName), LineReader::ReadAhead::Yes);
+  UserTotals users(fs_);
+  const ScanResult result = ScanCallersLog(
+      {settings_, state_, doorTable_, bulletinTable_, downloads_, log, lists, users, fs_, console_});
+  lists.Close();
+  return result;
+}
+
+void Run::Go() {
+  Console& con = console_;
+
+  // 1. to 3. The tables are created with the run; the start-up display.
+  ShowStartUp();
+
+  // 4. to 6. State, configuration, daily data logs.
+  LoadedState loaded = LoadStateFile(fs_, today_.day);
+  state_ = loaded.state;
+  if (loaded.found) {
+    LoadBulletinLog(fs_, bulletinTable_);
+    LoadDoorLog(fs_, doorTable_, DoorLogExcess::Stop);
+  }
+  settings_ = ReadConfiguration(fs_, doorTable_, bulletinTable_);
+  con.ShowCentered(13, "Loading DAILY DATA LOG files!", 12);
+  LoadDoorLog(fs_, doorTable_, DoorLogExcess::Ignore);
+  LoadMonthDownloads(fs_, downloads_);
+
+  // 7. and 8.
+  con.CloseWindow(1);
+  con.CloseWindow(1);
+  con.SetTextArea(10, 22);
+  con.SetColor(15, 1);
+
+  // 9. to 11. The scan.
+  const ScanResult scan = Scan();
+  const bool monthChanged = scan.monthChanged;
+
+  // 12. and 13.
+  con.SetColor(15, 0);
+  con.ClearTextArea();
+  con.OpenWindow(7, 2, 3, 78, 9, 2, 2, 0);
+
+  // 14. The bulletin phases.
+  Phase("Making the Statistics Bulletins");
+  WriteOverallStatistics(bulletins_, settings_, state_);
+
+  Phase("Checking Time called Statistics");
+  WriteUsageBulletin(bulletins_, settings_, state_, today_, AverageDays(today_));
+
+  Phase("Reviewing New Users Information");
+  WriteNewUsersBulletin(bulletins_, settings_, state_, ReadNewUserList(fs_));
+  SaveStateFile(fs_, state_, monthChanged);
+
+  Phase("Checking Door Usages Statistics");
+  RankDoorsByUse(doorTable_);
+  const uint64_t doors = SaveDoorLog(fs_, doorTable_);
+  WriteDoorUsage(bulletins_, settings_, doorTable_, doors);
+  Release(doorTable_);
+
+  Phase(" Reviewing Main Bulletins Read ");
+  RankBulletinsForReading(con, bulletinTable_, BulletinKind::Main);
+  const uint64_t bulletinRecords = SaveBulletinLog(fs_, bulletinTable_);
+  WriteBulletinsRead(bulletins_, settings_, bulletinTable_, BulletinKind::Main, bulletinRecords);
+
+  Phase(" Reviewing Door Bulletins Read ");
+  RankBulletinsForReading(con, bulletinTable_, BulletinKind::Door);
+  WriteBulletinsRead(bulletins_, settings_, bulletinTable_, BulletinKind::Door, BulletinLogCount(fs_));
+  Release(bulletinTable_);
+
+  Phase("Reviewing Downloaded Files List");
+  SaveMonthDownloads(fs_, con, downloads_);
+  con.PrintLine();
+  WriteMostPopularFiles(bulletins_, settings_, LoadMonthTops(fs_), today_.month);
+  WriteTopDownloads(bulletins_, settings_, LoadTopThousand(fs_));
+  if (monthChanged) UpdateTopThousand(fs_, con);
+  downloads_ = DownloadTable();
+
+  Phase("   Loading This Months Users   ");
+  UserTable users = LoadUserTable(fs_);
+
+  Phase("Finding All Callers This Month ");
+  RankUsers(con, users, UserRanking::Calls);
+  SaveUserTable(fs_, users);
+  con.ClearTextArea();
+  WriteCallersBulletin(bulletins_, settings_, users, state_);
+
+  Phase("  Users With Most Logon Hours  ");
+  RankUsers(con, users, UserRanking::Hours);
+  WriteTopUsers(bulletins_, settings_, users, UserRanking::Hours, state_);
+
+  TopUsers top;
+  Phase("  Sorting Top File Uploaders   ");
+  RankUsers(con, users, UserRanking::Uploads);
+  FillTopUploaders(users, top);
+
+  Phase("  Sorting Top File Downloaders ");
+  RankUsers(con, users, UserRanking::Downloads);
+  FillTopDownloaders(users, top);
+  WriteUpDownBulletin(bulletins_, settings_, top, users.userCount(), state_);
+
+  Phase(" Searching For Top Door Users  ");
+  RankUsers(con, users, UserRanking::DoorUses);
+  WriteTopUsers(bulletins_, settings_, users, UserRanking::DoorUses, state_);
+
+  // 15. The month end.
+  if (monthChanged) {
+    RunMonthEndCommands(fs_, settings_.callersLog, scan.finished);
+    AnnounceMonthChange(fs_, con);
+  }
+
+  // 16.
+  con.CloseWindow(1);
+  con.CloseWindow(1);
+  con.ClearTextArea();
+}
+
+}  // namespace
+
+RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& random) {
+  RunOutcome outcome;
+  try {
+    Run(fs, console, clock, random).Go();
+  } catch (const RunError& e) {
+    outcome.exitCode = 1;
+    outcome.error = e.what();
+  } catch (const std::bad_alloc&) {
+    outcome.exitCode = 1;
+    outcome.error = "out of memory";
+  } catch (const std::exception& e) {
+    outcome.exitCode = 1;
+    outcome.error = std::string("internal error: ") + e.what();
+  }
+  if (outcome.exitCode != 0) {
+    // The windows stay as they are. Before the text area is set up the
+    // message goes below the start-up windows, not over the banner.
+    if (console.TextAreaTop() < 10) console.SetTextArea(23, Console::kRows);
+    console.PrintLine({}, Echo::No);
+    console.PrintLine("Kaloscope stopped: " + outcome.error, Echo::No);
+  }
+  return outcome;
+}
+
+}  // namespace kalo

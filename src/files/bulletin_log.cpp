@@ -1,0 +1,73 @@
+#include "files/bulletin_log.h"
+
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "platform/record_file.h"
+#include "text/coding.h"
+
+namespace kalo {
+
+namespace {
+
+const char* const kBulletinLog = "KALOBULL.LOG";
+
+void EncodeBulletin(const BulletinEntry& e, char* b) {
+  EncodeInt16(b, e.bulletinNumber);
+  EncodeInt16(b + 2, e.mainReads);
+  std::memcpy(b + 4, e.mainDescription, 20);
+  EncodeInt16(b + 24, e.doorReads);
+  std::memcpy(b + 26, e.doorBulletinDescription, 20);
+}
+
+BulletinEntry DecodeBulletin(const char* b) {
+  BulletinEntry e{};
+  e.bulletinNumber = DecodeInt16(b);
+  e.mainReads = DecodeInt16(b + 2);
+  std::memcpy(e.mainDescription, b + 4, 20);
+  e.doorReads = DecodeInt16(b + 24);
+  std::memcpy(e.doorBulletinDescription, b + 26, 20);
+  return e;
+}
+
+}  // namespace
+
+void LoadBulletinLog(FileSystem& fs, BulletinTable& bulletins) {
+  RecordFile file(fs, kBulletinLog, kBulletinRecordSize);
+  const uint64_t count = file.Count();
+  char bytes[kBulletinRecordSize];
+  for (uint64_t k = 1; k <= count; ++k) {
+    file.ReadInto(k, bytes);
+    bulletins[0] = DecodeBulletin(bytes);
+    const int number = bulletins[0].bulletinNumber;
+    if (number < 0 || number > kTableCapacity) {
+      throw RunError(kBulletinLog, "record " + std::to_string(k) + " is for bulletin " + std::to_string(number) +
+                                       ", but bulletins are numbered 0 to 1000");
+    }
+    std::swap(bulletins[0], bulletins[static_cast<size_t>(number)]);
+  }
+  file.Close();
+}
+
+uint64_t SaveBulletinLog(FileSystem& fs, const BulletinTable& bulletins) {
+  std::string records;
+  char bytes[kBulletinRecordSize];
+  for (int slot = 1; slot < kTableCapacity; ++slot) {
+    if (bulletins[static_cast<size_t>(slot)].bulletinNumber > 0) {
+      EncodeBulletin(bulletins[static_cast<size_t>(slot)], bytes);
+      records.append(bytes, kBulletinRecordSize);
+    }
+  }
+  // The records go over the start of the file, which is replaced whole.
+  return OverwriteRecordsWhole(fs, kBulletinLog, records, kBulletinRecordSize);
+}
+
+uint64_t BulletinLogCount(FileSystem& fs) {
+  RecordFile file(fs, kBulletinLog, kBulletinRecordSize);
+  const uint64_t n = file.Count();
+  file.Close();
+  return n;
+}
+
+}  // namespace kalo

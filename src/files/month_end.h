@@ -1,0 +1,55 @@
+// The month end: NEW.LOG (the new month's callers log, written when the
+// scan finds the first call of a new month), the archive of the finished
+// month's callers log, the month's copy of the new-user list, and the
+// deletion and rotation of the month's files.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/file_system.h"
+
+namespace kalo {
+
+// The month a month change finished: month 1 to 12 and its two-digit year,
+// as the last call of the month gave them.
+struct FinishedMonth {
+  int month = 0;
+  int year = 0;
+};
+
+// NEW.LOG, created (or emptied) when the rollover starts; written a piece
+// at a time, so that a long log is neither held whole in memory nor
+// written a line at a time.
+class NewCallersLog {
+ public:
+  explicit NewCallersLog(FileSystem& fs);
+  ~NewCallersLog();
+  // `text` and CR LF.
+  void Line(std::string_view text);
+  void Close();
+
+ private:
+  void Flush();
+  std::unique_ptr<WriteStream> out_;
+  std::string pending_;
+};
+
+// The archive name of a finished month's callers log: the month's first
+// three letters, the two-digit year and ".LOG" ("Jan93.LOG").
+std::string ArchiveName(const FinishedMonth& finished);
+
+// Archives the callers log under the finished month's name in its own
+// folder (the first of Jan93.LOG, Jan93_1.LOG ... that is free), puts
+// NEW.LOG in its place and copies the new-user list under the month's
+// name. Stops the run (RunError) when the old log cannot be archived or
+// NEW.LOG cannot take its place; nothing is replaced or deleted then.
+void RunMonthEndCommands(FileSystem& fs, const std::string& callersLog, const FinishedMonth& finished);
+
+// Announces the month change, deletes the month's files (reported on rows
+// 10 to 15) and moves the download logs one month down the line.
+void AnnounceMonthChange(FileSystem& fs, Console& console);
+
+}  // namespace kalo

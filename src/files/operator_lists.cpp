@@ -1,0 +1,80 @@
+#include "files/operator_lists.h"
+
+#include "platform/text_file.h"
+#include "text/basic_text.h"
+
+namespace kalo {
+
+namespace {
+
+const char* const kNewUserList = "KALONEWU.LST";
+constexpr size_t kUploadNameWidth = 15;
+// A list's lines go to its file in pieces of about this size.
+constexpr size_t kPiece = 1 << 16;
+
+}  // namespace
+
+struct OperatorLists::List {
+  explicit List(const char* path) : path(path) {}
+  const char* path;
+  std::unique_ptr<WriteStream> out;  // open from the first line on
+  std::string waiting;               // lines not yet written
+};
+
+OperatorLists::OperatorLists(FileSystem& fs)
+    : fs_(fs),
+      newUsers_(std::make_unique<List>(kNewUserList)),
+      asleep_(std::make_unique<List>("KALOTOUT.LST")),
+      uploads_(std::make_unique<List>("KALOUPLD.LST")),
+      unrecognised_(std::make_unique<List>("KALOTEST.LST")) {
+  uploads_->out = fs_.OpenWrite(uploads_->path, WriteMode::Append);
+}
+
+OperatorLists::~OperatorLists() = default;
+
+void OperatorLists::Append(List& list, std::string_view a, std::string_view b, std::string_view c,
+                           std::string_view d) {
+  if (!list.out) list.out = fs_.OpenWrite(list.path, WriteMode::Append);
+  list.waiting.append(a).append(b).append(c).append(d).append("\r\n");
+  if (list.waiting.size() >= kPiece) {
+    list.out->Write(list.waiting);
+    list.waiting.clear();
+  }
+}
+
+void OperatorLists::NewUser(std::string_view name, std::string_view date) {
+  Append(*newUsers_, "[ ] ", name, "is a new user as of ", date);
+}
+
+void OperatorLists::FellAsleep(std::string_view name, std::string_view date) {
+  Append(*asleep_, name, "Fell asleep at the keyboard on ", date);
+}
+
+void OperatorLists::Upload(std::string_view fileName, std::string_view name, std::string_view date) {
+  Append(*uploads_, PadRight(fileName, kUploadNameWidth), " Uploaded By ", name, std::string(" On ").append(date));
+}
+
+void OperatorLists::SysopUpload(std::string_view fileName, std::string_view name, std::string_view date) {
+  Append(*uploads_, PadRight(fileName, kUploadNameWidth), "SYSOP Upload By ", name,
+         std::string(" On ").append(date));
+}
+
+void OperatorLists::Unrecognised(std::string_view line) { Append(*unrecognised_, line); }
+
+void OperatorLists::Close() {
+  for (List* list : {newUsers_.get(), asleep_.get(), uploads_.get(), unrecognised_.get()}) {
+    if (!list->out) continue;
+    if (!list->waiting.empty()) list->out->Write(list->waiting);
+    list->waiting.clear();
+    auto out = std::move(list->out);
+    out->Close();
+  }
+}
+
+std::vector<std::string> ReadNewUserList(FileSystem& fs) {
+  // Created empty when missing, as a list nobody added to yet.
+  TouchFile(fs, kNewUserList);
+  return ReadAllLines(fs, kNewUserList);
+}
+
+}  // namespace kalo

@@ -1,0 +1,136 @@
+#include "files/state_file.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/line_reader.h"
+#include "platform/text_file.h"
+#include "text/basic_text.h"
+#include "text/number_text.h"
+
+namespace kalo {
+
+namespace {
+
+const char* const kStateFile = "KALOSCOP.DAT";
+
+// The values after the first line of the state file, one at a time. A value
+// runs up to the next comma or line end, so an empty line is one value and
+// a line ending in a comma has an empty last value; each reads like the
+// number it begins with.
+class ValueStream {
+ public:
+  explicit ValueStream(LineReader& reader) : reader_(reader) {}
+
+  float Next() {
+    if (!pending_) {
+      if (!reader_.ReadLine(line_)) {
+        throw RunError(kStateFile, "the file ends after " + std::to_string(taken_) +
+                                       " of the 92 values that follow its first line");
+      }
+      pos_ = 0;
+      pending_ = true;
+    }
+    size_t comma = line_.find(',', pos_);
+    std::string value;
+    if (comma == std::string::npos) {
+      value = line_.substr(pos_);
+      pending_ = false;
+    } else {
+      value = line_.substr(pos_, comma - pos_);
+      pos_ = comma + 1;
+    }
+    ++taken_;
+    return TextToNumber(value);
+  }
+
+  void Fill(float* values, int count) {
+    for (int k = 0; k < count; ++k) values[k] = Next();
+  }
+
+ private:
+  LineReader& reader_;
+  std::string line_;
+  size_t pos_ = 0;
+  bool pending_ = false;  // part of line_ is still to be read
+  int taken_ = 0;
+};
+
+std::string JoinValues(const float* values, int count) {
+  std::string line;
+  for (int k = 0; k < count; ++k) {
+    if (k > 0) line += ",";
+    line += NumberText(values[k]);
+  }
+  return line;
+}
+
+}  // namespace
+
+LoadedState LoadStateFile(FileSystem& fs, int todayDay) {
+  LoadedState loaded;
+  if (!fs.Exists(kStateFile)) return loaded;
+  MonthlyState& s = loaded.state;
+  std::string first = "0";
+  LineReader reader(fs.OpenRead(kStateFile));
+  if (!reader.AtEnd()) reader.ReadLine(first);
+
+  // No last caller: the month starts from zero and nothing else is loaded.
+  if (TextToNumber(first) < 1) return loaded;
+
+  // Line 1: the last caller counted and the highest caller seen.
+  const int comma = Instr(first, ",");
+  if (comma > 0) {
+    s.HighestCallerNumber = TextToNumber(Mid(first, comma + 1));
+    first = Left(first, comma - 1);
+  }
+  s.LastCallerNumber = TextToNumber(first);
+  if (s.HighestCallerNumber == 0) s.HighestCallerNumber = s.LastCallerNumber;
+
+  // Lines 2 to 8 as one stream of 92 values; line 9 is never read, so
+  // counters 45 to 66 start each run from zero.
+  ValueStream values(reader);
+  s.PeriodStartDate = values.Next();
+  s.PeriodStartTime = values.Next();
+  s.HighestRunDay = values.Next();
+  s.LastCallDate = values.Next();
+  values.Next();  // reserved, always 0
+  values.Fill(s.BaudCalls, kSpeedClassCount);
+  values.Fill(s.WeekdayCalls, 8);
+  values.Fill(s.HourlyCalls, 24);
+  values.Fill(s.EventCounters.Slot(1), 22);
+  values.Fill(s.EventCounters.Slot(23), 22);
+
+  loaded.found = true;
+  if (static_cast<float>(todayDay) >= s.HighestRunDay) s.HighestRunDay = static_cast<float>(todayDay);
+  return loaded;
+}
+
+void SaveStateFile(FileSystem& fs, MonthlyState& s, bool monthChanged) {
+  std::vector<std::string> lines;
+  lines.push_back(NumberText(s.LastCallerNumber) + "," + NumberText(s.HighestCallerNumber));
+  lines.push_back(monthChanged ? "0,0,0"
+                               : NumberText(s.PeriodStartDate) + "," + NumberText(s.PeriodStartTime) + "," +
+                                     NumberText(s.HighestRunDay));
+  lines.push_back(monthChanged ? "0,0" : NumberText(s.LastCallDate) + "," + NumberText(0));
+
+  struct Group {
+    float* values;
+    int count;
+  };
+  const Group groups[] = {{s.BaudCalls, kSpeedClassCount},      {s.WeekdayCalls, 8},
+                          {s.HourlyCalls, 24},                  {s.EventCounters.Slot(1), 22},
+                          {s.EventCounters.Slot(23), 22},       {s.EventCounters.Slot(45), 22}};
+  for (const Group& g : groups) {
+    if (monthChanged) {
+      for (int k = 0; k < g.count; ++k) g.values[k] = 0;
+    }
+    lines.push_back(JoinValues(g.values, g.count));
+  }
+
+  // Written to a new file and then put in place, so that a failure half way
+  // never leaves a cut state file (which would restart the month from zero).
+  ReplaceFileWhole(fs, kStateFile, JoinDosLines(lines));
+}
+
+}  // namespace kalo

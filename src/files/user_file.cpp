@@ -1,0 +1,221 @@
+#include "files/user_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "model/rank_sort.h"
+#include "platform/record_file.h"
+#include "platform/text_file.h"
+#include "text/coding.h"
+
+namespace kalo {
+
+namespace {
+
+const char* const kUserFile = "KALOUSER.LOG";
+constexpr size_t kNameSize = sizeof(UserRecord::userName);
+
+uint64_t HashName(const char* name) {
+  // Four overlapping 8-byte words cover the 30 bytes.
+  uint64_t w[4];
+  std::memcpy(&w[0], name, 8);
+  std::memcpy(&w[1], name + 8, 8);
+  std::memcpy(&w[2], name + 16, 8);
+  std::memcpy(&w[3], name + kNameSize - 8, 8);
+  uint64_t h = (w[0] * 0x9E3779B97F4A7C15ULL) ^ (w[1] * 0xC2B2AE3D27D4EB4FULL) ^ (w[2] * 0x165667B19E3779F9ULL) ^
+               (w[3] * 0x27D4EB2F165667C5ULL);
+  h ^= h >> 32;
+  h *= 0x94D049BB133111EBULL;
+  return h ^ (h >> 29);
+}
+
+}  // namespace
+
+void EncodeUserRecord(const UserRecord& r, char* b) {
+  std::memcpy(&b[0], r.userName, 30);
+  EncodeInt16(&b[30], r.calls);
+  EncodeFloat(&b[32], r.minutesOnline);
+  EncodeInt16(&b[36], r.filesUploaded);
+  EncodeInt16(&b[38], r.filesDownloaded);
+  EncodeInt16(&b[40], r.messagesLeft);
+  EncodeInt16(&b[42], r.doorBulletinsRead);
+  EncodeInt16(&b[44], r.mainBulletinsRead);
+  EncodeInt16(&b[46], r.doorsEntered);
+  EncodeInt16(&b[48], r.extensionsUsed);
+}
+
+UserRecord DecodeUserRecord(const char* b) {
+  UserRecord r{};
+  std::memcpy(r.userName, b, 30);
+  r.calls = DecodeInt16(b + 30);
+  r.minutesOnline = DecodeFloat(b + 32);
+  r.filesUploaded = DecodeInt16(b + 36);
+  r.filesDownloaded = DecodeInt16(b + 38);
+  r.messagesLeft = DecodeInt16(b + 40);
+  r.doorBulletinsRead = DecodeInt16(b + 42);
+  r.mainBulletinsRead = DecodeInt16(b + 44);
+  r.doorsEntered = DecodeInt16(b + 46);
+  r.extensionsUsed = DecodeInt16(b + 48);
+  return r;
+}
+
+UserTotals::UserTotals(FileSystem& fs) : fs_(fs) {}
+
+size_t UserTotals::Find(const char* name, uint64_t hash) const {
+  if (index_.empty()) return records_.size();
+  const size_t mask = index_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const uint32_t entry = index_[i];
+    if (entry == 0) return records_.size();
+    if (std::memcmp(records_[entry - 1].userName, name, kNameSize) == 0) return entry - 1;
+  }
+}
+
+void UserTotals::AddToIndex(size_t slot, uint64_t hash) {
+  if (records_.size() * 2 > index_.size()) GrowIndex();
+  const size_t mask = index_.size() - 1;
+  size_t i = hash & mask;
+  while (index_[i] != 0) i = (i + 1) & mask;
+  index_[i] = static_cast<uint32_t>(slot + 1);
+}
+
+void UserTotals::GrowIndex() {
+  std::vector<uint32_t> old(index_.empty() ? 1024 : index_.size() * 2, 0);
+  old.swap(index_);
+  const size_t mask = index_.size() - 1;
+  for (uint32_t entry : old) {
+    if (entry == 0) continue;
+    size_t i = HashName(records_[entry - 1].userName) & mask;
+    while (index_[i] != 0) i = (i + 1) & mask;
+    index_[i] = entry;
+  }
+}
+
+void UserTotals::Load() {
+  loaded_ = true;
+  if (!fs_.Exists(kUserFile)) return;
+  RecordFile file(fs_, kUserFile, kUserRecordSize);
+  recordsInFile_ = static_cast<size_t>(file.Count());
+  records_.reserve(recordsInFile_);
+  file.ReadPieces(1, recordsInFile_, [this](const char* bytes, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      const UserRecord r = DecodeUserRecord(bytes + i * kUserRecordSize);
+      // Only the first record of a name is ever found by the search by name.
+      const uint64_t hash = HashName(r.userName);
+      const bool first = Find(r.userName, hash) == records_.size();
+      records_.push_back(r);
+      if (first) AddToIndex(records_.size() - 1, hash);
+    }
+  });
+  partialTail_ = file.Tail();
+  file.Close();
+}
+
+void UserTotals::Merge(const UserRecord& call) {
+  if (!loaded_) Load();
+  merged_ = true;
+  const uint64_t hash = HashName(call.userName);
+  const size_t found = Find(call.userName, hash);
+  if (found == records_.size()) {
+    records_.push_back(call);
+    AddToIndex(found, hash);
+    return;
+  }
+  AddCall(records_[found], call);
+}
+
+void UserTotals::Save() {
+  if (!merged_) return;
+  WholeFileWriter out(fs_, kUserFile);
+  std::string piece;
+  for (size_t i = 0; i < records_.size();) {
+    const size_t n = std::min(records_.size() - i, kRecordPieceBytes / kUserRecordSize);
+    piece.resize(n * kUserRecordSize);
+    for (size_t k = 0; k < n; ++k) EncodeUserRecord(records_[i + k], piece.data() + k * kUserRecordSize);
+    out.Write(piece);
+    i += n;
+  }
+  // An appended record is written over a broken last record; without an
+  // append the broken bytes stay where they were.
+  if (records_.size() == recordsInFile_) out.Write(partialTail_);
+  out.Commit();
+}
+
+UserTable LoadUserTable(FileSystem& fs) {
+  UserTable users;
+  RecordFile file(fs, kUserFile, kUserRecordSize);
+  const uint64_t count = file.Count();
+  users.slots.reserve(static_cast<size_t>(count) + 1);
+  file.ReadPieces(1, count, [&users](const char* bytes, size_t n) {
+    for (size_t i = 0; i < n; ++i) users.slots.push_back(DecodeUserRecord(bytes + i * kUserRecordSize));
+  });
+  file.Close();
+  return users;
+}
+
+void RankUsers(Console& console, UserTable& users, UserRanking ranking) {
+  // With no users there is nothing to rank (and no slot 1 to look at).
+  if (users.userCount() < 1) return;
+  auto sort = [&](auto keyOf) { RankSort(users.slots, 1, users.userCount(), keyOf, [&console] { console.Dot(); }); };
+  switch (ranking) {
+    case UserRanking::Calls:
+      sort([](const UserRecord& r) { return r.calls; });
+      break;
+    case UserRanking::Hours:
+      sort([](const UserRecord& r) { return r.minutesOnline; });
+      break;
+    case UserRanking::Uploads:
+      sort([](const UserRecord& r) { return r.filesUploaded; });
+      break;
+    case UserRanking::Downloads:
+      sort([](const UserRecord& r) { return r.filesDownloaded; });
+      break;
+    case UserRanking::DoorUses:
+      sort([](const UserRecord& r) { return r.doorsEntered; });
+      break;
+  }
+}
+
+void SaveUserTable(FileSystem& fs, const UserTable& users) {
+  uint64_t count;
+  {
+    RecordFile file(fs, kUserFile, kUserRecordSize);
+    count = std::min<uint64_t>(file.Count(), static_cast<uint64_t>(users.userCount()));
+    file.Close();
+  }
+  const UserRecord* slots = users.slots.data() + 1;
+  // The file is replaced whole, so that a failure half way never leaves
+  // some users twice and others lost.
+  OverwriteRecordsWhole(fs, kUserFile, count, kUserRecordSize, [slots](uint64_t n, size_t records, char* out) {
+    for (size_t i = 0; i < records; ++i) EncodeUserRecord(slots[n + i], out + i * kUserRecordSize);
+  });
+}
+
+namespace {
+
+template <typename CountOf>
+void FillTop(const UserTable& users, TopUserEntry (&top)[10], CountOf countOf) {
+  const int last = std::min(10, users.userCount());
+  for (int k = 1; k <= last; ++k) {
+    TopUserEntry& entry = top[k - 1];
+    const UserRecord& user = users.slots[static_cast<size_t>(k)];
+    SetTextField(entry.userName, "");
+    entry.count = 0;
+    if (countOf(user) > 0) {
+      std::memcpy(entry.userName, user.userName, sizeof entry.userName);
+      entry.count = countOf(user);
+    }
+  }
+}
+
+}  // namespace
+
+void FillTopUploaders(const UserTable& users, TopUsers& top) {
+  FillTop(users, top.uploaders, [](const UserRecord& r) { return r.filesUploaded; });
+}
+
+void FillTopDownloaders(const UserTable& users, TopUsers& top) {
+  FillTop(users, top.downloaders, [](const UserRecord& r) { return r.filesDownloaded; });
+}
+
+}  // namespace kalo

@@ -1,0 +1,82 @@
+// KALOUSER.LOG: one 50-byte record per user of the month (userName 30,
+// calls int16, minutesOnline float32, then filesUploaded, filesDownloaded,
+// messagesLeft, doorBulletinsRead, mainBulletinsRead, doorsEntered,
+// extensionsUsed, int16 each). The scan merges each call into it; the user
+// phases load it, rank it five ways and save the first ranking.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/user_record.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+
+namespace kalo {
+
+constexpr size_t kUserRecordSize = 50;
+
+// The record's 50 bytes at `out`, and back.
+void EncodeUserRecord(const UserRecord& r, char* out);
+UserRecord DecodeUserRecord(const char* bytes);
+
+// The month's per-user totals while the scan runs. KALOUSER.LOG is read
+// once, each finished call is merged into the records in memory (found by
+// name through an index), and the file is written once when the scan ends.
+// The file then holds exactly what merging call by call into it would have
+// left: records already there updated in place, new names appended in the
+// order in which they first appeared. A run that stops during the scan
+// leaves the file as it was.
+class UserTotals {
+ public:
+  explicit UserTotals(FileSystem& fs);
+
+  // Adds the call's counts to the first record of the same 30-byte
+  // userName (exactly, blanks and case included), or appends the call as a
+  // new record when no record has that name.
+  void Merge(const UserRecord& call);
+
+  // Writes the file whole when anything was merged; leaves it untouched
+  // (not even created) otherwise.
+  void Save();
+
+ private:
+  void Load();
+  // The slot in records_ of the first record named `name` (30 bytes), or
+  // records_.size() when there is none.
+  size_t Find(const char* name, uint64_t hash) const;
+  void AddToIndex(size_t slot, uint64_t hash);
+  void GrowIndex();
+
+  FileSystem& fs_;
+  bool loaded_ = false;
+  bool merged_ = false;
+  std::vector<UserRecord> records_;
+  size_t recordsInFile_ = 0;
+  std::string partialTail_;  // bytes of a broken last record, kept while nothing is appended
+  // Open addressing over the 30-byte names: each entry is a slot in
+  // records_ plus 1, 0 when free; the size is a power of two kept at least
+  // twice the number of records.
+  std::vector<uint32_t> index_;
+};
+
+// The whole file, as a table of slots 1 to the count of whole records.
+UserTable LoadUserTable(FileSystem& fs);
+
+// Sorts slots 1 to userCount by `ranking`, highest first, with the one
+// sorting procedure (one "." per range sorted).
+void RankUsers(Console& console, UserTable& users, UserRanking ranking);
+
+// Writes the table's order back over the file record for record: the file
+// keeps its length (a trailing partial record stays), only the order
+// changes.
+void SaveUserTable(FileSystem& fs, const UserTable& users);
+
+// The first ten users of the current ranking as top uploaders or top
+// downloaders: a user with a count above 0 is named, the others leave a
+// blank name and 0; entries past the number of users keep what they held.
+void FillTopUploaders(const UserTable& users, TopUsers& top);
+void FillTopDownloaders(const UserTable& users, TopUsers& top);
+
+}  // namespace kalo

@@ -1,0 +1,76 @@
+// The month's download counts while a run works on them: slots 0 to 1000
+// of file names and counts (slot 0 unused), the last slot in use
+// (downloadCount), and an index that finds the first slot whose name
+// begins with a downloaded name without searching the table line by line.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "model/settings.h"
+
+namespace kalo {
+
+// A file and how often it was downloaded; also the record of the
+// download logs.
+struct DownloadEntry {
+  char fileName[12];
+  int16_t timesDownloaded;
+};
+
+class DownloadTable {
+ public:
+  DownloadTable();
+
+  // Slots 1 to `count` hold the given entries, the rest are zero;
+  // downloadCount becomes `downloadCount`.
+  void Fill(const std::vector<DownloadEntry>& entries, int downloadCount);
+
+  // A download of the file `name` (without its folder): the first slot
+  // from 1 to downloadCount whose name begins with it counts it; without
+  // one, the file takes the slot after downloadCount while a slot below
+  // 1000 is free (a full table does not count it).
+  void CountDownload(std::string_view name);
+
+  // Sorts slots 1 to downloadCount by times downloaded, highest first,
+  // with the one sorting procedure; `tick` is called once per range.
+  template <typename Tick>
+  void Rank(Tick tick);
+
+  const DownloadEntry& operator[](int slot) const { return slots_[static_cast<size_t>(slot)]; }
+  int downloadCount() const { return downloadCount_; }
+
+ private:
+  // Every beginning (0 to 12 characters) of every tabled name, with the
+  // first slot that has it; slot 0 marks a free entry. Open addressing in
+  // one block, so that a look-up costs one visit to memory.
+  struct Prefix {
+    char name[12];
+    uint16_t length;
+    uint16_t slot;
+  };
+  int FirstSlotBeginningWith(std::string_view name) const;
+  void IndexSlot(int slot);
+  void Insert(std::string_view prefix, int slot);
+  void Reindex();
+
+  std::vector<DownloadEntry> slots_;
+  int downloadCount_ = 0;
+  std::vector<Prefix> prefixes_;  // a power of two, at most half in use
+  size_t prefixesUsed_ = 0;
+};
+
+}  // namespace kalo
+
+#include "model/rank_sort.h"
+
+namespace kalo {
+
+template <typename Tick>
+void DownloadTable::Rank(Tick tick) {
+  RankSort(slots_, 1, downloadCount_, [](const DownloadEntry& e) { return e.timesDownloaded; }, tick);
+  Reindex();
+}
+
+}  // namespace kalo

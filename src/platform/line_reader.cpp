@@ -1,0 +1,202 @@
+#include "platform/line_reader.h"
+
+#include <algorithm>
+#include <cassert>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "text/basic_text.h"
+
+namespace kalo {
+
+namespace {
+
+// How much one read asks for. A thread reading ahead hands over few,
+// large blocks; the caller's own thread reads less at a time.
+constexpr size_t kReadSize = 1 << 16;
+constexpr size_t kReadAheadSize = 1 << 19;
+constexpr int kReadAheadBlocks = 3;
+
+}  // namespace
+
+// Cuts the file into blocks of whole lines: in the caller's thread, or
+// ahead of it in a thread of its own that keeps up to a few blocks ready.
+class LineReader::Reader {
+ public:
+  Reader(std::unique_ptr<ReadStream> stream, ReadAhead readAhead, LastLine lastLine)
+      : stream_(std::move(stream)), lastLine_(lastLine) {
+    if (readAhead == ReadAhead::No) return;
+    free_.resize(kReadAheadBlocks);
+    try {
+      thread_ = std::thread([this] { CutAhead(); });
+    } catch (const std::system_error&) {
+      free_.clear();  // no thread to be had: cut in the caller's thread
+    }
+  }
+
+  ~Reader() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    cutterWakes_.notify_one();
+    thread_.join();
+  }
+
+  // Replaces `block` by the next one; its room is kept for reuse.
+  void Next(Block& block) {
+    if (!thread_.joinable()) {
+      Cut(block, kReadSize);
+      return;
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    free_.push_back(std::move(block));
+    cutterWakes_.notify_one();
+    callerWakes_.wait(lock, [this] { return !ready_.empty(); });
+    block = std::move(ready_.front());
+    ready_.pop_front();
+  }
+
+ private:
+  void CutAhead() {
+    for (;;) {
+      Block block;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        cutterWakes_.wait(lock, [this] { return stop_ || !free_.empty(); });
+        if (stop_) return;
+        block = std::move(free_.front());
+        free_.pop_front();
+      }
+      Cut(block, kReadAheadSize);
+      const bool last = block.last;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ready_.push_back(std::move(block));
+      }
+      callerWakes_.notify_one();
+      if (last) return;
+    }
+  }
+
+  // Fills `block` with the unfinished line left from the block before and
+  // what follows it, up to and including the last LF read. Reads until it
+  // has a whole line or the end of the file, so that only the last block
+  // can be without a line. A failed read ends the blocks: the lines before
+  // it are handed over first.
+  void Cut(Block& block, size_t readSize) {
+    block.ends.clear();
+    block.last = false;
+    block.error = nullptr;
+    block.start = carryStart_;
+    if (block.bytes.size() < carry_.size() + readSize) block.bytes.resize(carry_.size() + readSize);
+    std::copy(carry_.begin(), carry_.end(), block.bytes.begin());
+    size_t size = carry_.size();
+    carry_.clear();
+    try {
+      for (;;) {
+        if (block.bytes.size() < size + readSize) block.bytes.resize(std::max(size + readSize, 2 * size));
+        const size_t n = stream_->Read(block.bytes.data() + size, readSize);
+        if (n == 0) {
+          // The end of the file: what is left is a last line without a
+          // line end of its own (every LF read so far would have ended
+          // the block).
+          block.last = true;
+          if (size > 0 && lastLine_ == LastLine::Read) block.ends.push_back(size);
+          block.size = size;
+          return;
+        }
+        const char* from = block.bytes.data() + size;
+        size += n;
+        for (const char* p = from; (p = static_cast<const char*>(
+                                        std::memchr(p, '\n', static_cast<size_t>(block.bytes.data() + size - p))));
+             ++p) {
+          block.ends.push_back(static_cast<size_t>(p - block.bytes.data()));
+        }
+        if (!block.ends.empty()) {
+          const size_t kept = block.ends.back() + 1;
+          carry_.assign(block.bytes.data() + kept, block.bytes.data() + size);
+          carryStart_ = block.start + kept;
+          block.size = kept;
+          return;
+        }
+      }
+    } catch (...) {
+      // The lines cut so far are still handed over; the failure after them.
+      block.last = true;
+      block.error = std::current_exception();
+      block.size = block.ends.empty() ? 0 : block.ends.back() + 1;
+    }
+  }
+
+  std::unique_ptr<ReadStream> stream_;
+  const LastLine lastLine_;
+  std::vector<char> carry_;
+  uint64_t carryStart_ = 0;  // where carry_ begins in the file
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable callerWakes_;  // a block is ready
+  std::condition_variable cutterWakes_;  // a block is free, or the reader closes
+  std::deque<Block> free_;
+  std::deque<Block> ready_;
+  bool stop_ = false;
+};
+
+LineReader::LineReader(std::unique_ptr<ReadStream> stream, ReadAhead readAhead, LastLine lastLine)
+    : reader_(std::make_unique<Reader>(std::move(stream), readAhead, lastLine)) {}
+
+LineReader::~LineReader() = default;
+
+bool LineReader::Advance() {
+  while (next_ == block_.ends.size()) {
+    if (block_.last) {
+      if (block_.error) std::rethrow_exception(block_.error);
+      return false;
+    }
+    reader_->Next(block_);
+    next_ = 0;
+  }
+  return true;
+}
+
+bool LineReader::AtEnd() { return !Advance(); }
+
+bool LineReader::ReadLine(std::string& line) {
+  std::string_view view;
+  if (!ReadLineView(view)) return false;
+  line.assign(view);
+  return true;
+}
+
+bool LineReader::SkipToLineBeginning(std::string_view upperPrefix) {
+  assert(!upperPrefix.empty());
+  const char mark = upperPrefix.back();
+  assert(!((mark >= 'a' && mark <= 'z') || (mark >= 'A' && mark <= 'Z')));
+  while (Advance()) {
+    // Only a line that holds the prefix's last character can begin with
+    // the prefix: the search jumps from one such character to the next.
+    const char* bytes = block_.bytes.data();
+    const size_t* ends = block_.ends.data();
+    const size_t lines = block_.ends.size();
+    size_t from = next_ == 0 ? 0 : ends[next_ - 1] + 1;
+    size_t to = ends[lines - 1];
+    const void* hit = from < to ? std::memchr(bytes + from, mark, to - from) : nullptr;
+    if (!hit) {
+      next_ = lines;  // no line of this block can begin with it
+      continue;
+    }
+    size_t at = static_cast<size_t>(static_cast<const char*>(hit) - bytes);
+    // The line that holds it: the first whose end is at or after it.
+    next_ = static_cast<size_t>(std::lower_bound(ends + next_, ends + lines, at) - ends);
+    if (UpperPrefixIs(TrimLeftView(CurrentLine()), upperPrefix)) return true;
+    ++next_;
+  }
+  return false;
+}
+
+}  // namespace kalo

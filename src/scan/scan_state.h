@@ -1,0 +1,35 @@
+// The scan's working values, shared by the scanner, the event classifier
+// and the rollover while the scan runs.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/user_record.h"
+#include "scan/scanner.h"
+
+namespace kalo {
+
+struct ScanState {
+  explicit ScanState(const ScanInput& in) : in(in) {}
+  const ScanInput& in;
+  std::string logLine;          // the current line, blanks trimmed at both ends
+  std::string currentUserName;  // the name with its blank before "called"; " " after the name line
+  std::string callDateText;     // MM-DD-YY as the logon line has it
+  float callNumber = 0;         // of the current call record
+  std::string logonTime[3];     // hour, minute and second texts
+  int lineColor = 0;            // the current line's display colour
+  float connectSpeed = 0;       // read from the logon line's speed window
+  bool countingStarted = false;   // this run counted a call
+  bool searchNoticeShown = false;
+  UserRecord current{};         // the current caller's totals
+};
+
+// Shows a log line in the text area: from column 7, in `color` on black.
+inline void ShowLogLine(ScanState& s, int color, std::string_view text) {
+  s.in.console.SetColor(color, 0);
+  s.in.console.Tab(7);
+  s.in.console.PrintLine(text, Echo::No);
+}
+
+}  // namespace kalo

@@ -1,0 +1,405 @@
+// Runs of the whole program in which one file operation fails, at each
+// step of a normal run and of a month-change run in turn. Whatever fails,
+// the run must stop with exit code 1 and a message naming the file, and
+// nothing of the month may be lost: the state file and every bulletin
+// hold an old or a new content, never half of one; the record files are
+// never left half rewritten; the lists keep their old lines; and the
+// finished month's callers log is still there, under its own name or an
+// archive name.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "config/settings.h"
+#include "datafiles/download_entry.h"
+#include "datafiles/user_record.h"
+#include "driver/run_sequence.h"
+#include "testing/faulty_file_system.h"
+#include "text/basic_text.h"
+#include "text/coding.h"
+#include "testing/memory_file_system.h"
+#include "text/number_text.h"
+#include "test_support.h"
+
+namespace kalo::testing {
+namespace {
+
+const char* const kLog = "SF\\CALLERS.LOG";
+
+// ---------------------------------------------------------------- fixtures
+
+std::string Values(const std::vector<float>& values) {
+  std::string out;
+  for (size_t i = 0; i < values.size(); ++i) out += (i ? "," : "") + NumberText(values[i]);
+  return out;
+}
+
+// A KALOSCOP.DAT of a month with `calls` calls counted up to call `last`.
+std::string StateFile(float last, float periodStart, float lastCallDate, float calls) {
+  std::vector<float> baud(11, 0), week(8, 0), hours(24, 0), events(66, 0);
+  baud[3] = calls;
+  week[1] = calls;
+  hours[9] = calls;
+  events[0] = calls;
+  events[13] = 4;  // downloads
+  std::vector<std::string> lines = {
+      Values({last, last}),
+      Values({periodStart, 905, 14}),
+      Values({lastCallDate, 0}),
+      Values(baud),
+      Values(week),
+      Values(hours),
+      Values(std::vector<float>(events.begin(), events.begin() + 22)),
+      Values(std::vector<float>(events.begin() + 22, events.begin() + 44)),
+      Values(std::vector<float>(events.begin() + 44, events.end())),
+  };
+  return Dos(lines);
+}
+
+std::string User(const std::string& name, int calls, float minutes, int downloads) {
+  UserRecord r{};
+  SetTextField(r.userName, name);
+  r.calls = static_cast<int16_t>(calls);
+  r.minutesOnline = minutes;
+  r.filesDownloaded = static_cast<int16_t>(downloads);
+  return EncodeUserRecord(r);
+}
+
+std::string Download(const std::string& name, int times) {
+  DownloadEntry e{};
+  SetTextField(e.fileName, name);
+  e.timesDownloaded = static_cast<int16_t>(times);
+  return EncodeDownloadEntry(e);
+}
+
+// One call of the callers log: its record, logon line, events, name line.
+std::vector<std::string> Call(int number, const std::string& name, const std::string& date,
+                              const std::string& on, const std::string& off,
+                              const std::vector<std::string>& events) {
+  std::vector<std::string> lines = {
+      "CALLER # " + std::to_string(number),
+      name + " called at " + on + " on " + date + " at 2400 Baud.",
+  };
+  lines.insert(lines.end(), events.begin(), events.end());
+  lines.push_back(name + " off at " + off);
+  lines.push_back("------------------------------------------------");
+  return lines;
+}
+
+void Add(std::vector<std::string>& to, const std::vector<std::string>& lines) {
+  to.insert(to.end(), lines.begin(), lines.end());
+}
+
+// A BBS folder in its month of June 1993 (or at the end of May 1993 when
+// `monthEnd`): configuration with every bulletin, a state with 20 calls
+// counted up to call 110, data files and lists of the month, old bulletins.
+void FillBbs(MemoryFileSystem& fs, bool monthEnd) {
+  fs.AddFolder("SF");
+  fs.AddFolder("DISPLAY");
+  fs.SetFile("KALOSCOP.CFG", Dos({
+      "BBSNAME=The Test Board",
+      "CALLERS_LOG=" + std::string(kLog),
+      "DISPLAY_DIR=DISPLAY",
+      "DOWNLOAD_MONTH_BULL=POPULAR",
+      "DOWNLOAD_1000_BULL=TOP1000",
+      "DOORUSE_BULL=DOORS",
+      "MAINBULL_BULL=MAINBULL",
+      "DOORBULL_BULL=DOORBULL",
+      "STATS_BULL=STATS",
+      "TIME_BULL=TIMES",
+      "NEWUSER_BULL=NEWUSERS",
+      "UP_DOWN_BULL=UPDOWN",
+      "ALL_CALLER_BULL=CALLERS",
+      "TOP_DOOR_USER_BULL=TOPDOOR",
+      "TOP_HOUR_USER_BULL=TOPHOURS",
+      "DOOR_TW2002=Trade Wars",
+      "MBULL_1=News",
+      "DBULL_2=Door News",
+      "TEST=ON",
+  }));
+  std::string m = monthEnd ? "05" : "06";
+  fs.SetFile("KALOSCOP.DAT", StateFile(110, monthEnd ? 930501 : 930601,
+                                       monthEnd ? 930528 : 930610, 20));
+  // Not in ranking order, so that the ranking rewrites the file.
+  fs.SetFile("KALOUSER.LOG", User("MARY JONES", 8, 40, 1) + User("JOHN SMITH", 12, 95, 3));
+  fs.SetFile("KALODN01.LOG", Download("TETRIS.ZIP", 3) + Download("DOOM.ZIP", 1));
+  fs.SetFile("KALODN02.LOG", Download("PKZ204G.EXE", 9) + Download("TETRIS.ZIP", 4));
+  fs.SetFile("KALODN03.LOG", Download("QEDIT.ZIP", 5));
+  fs.SetFile("KALODN1K.LOG", Download("PKZ204G.EXE", 30) + Download("ARJ.EXE", 12));
+  DoorEntry door{};
+  SetTextField(door.doorName, "TW2002");
+  door.timesEntered = 3;
+  fs.SetFile("KALODOOR.LOG", EncodeDoorEntry(door));
+  BulletinEntry bull{};
+  bull.bulletinNumber = 1;
+  bull.mainReads = 4;
+  fs.SetFile("KALOBULL.LOG", EncodeBulletinEntry(bull));
+  fs.SetFile("KALONEWU.LST", Dos({"[ ] MARY JONES is a new user as of " + m + "-02-93"}));
+  fs.SetFile("KALOUPLD.LST", Dos({"OLDFILE.ZIP     Uploaded By JOHN SMITH  On " + m + "-03-93"}));
+  for (const char* base : {"POPULAR", "TOP1000", "DOORS", "MAINBULL", "DOORBULL", "STATS", "TIMES",
+                           "NEWUSERS", "UPDOWN", "CALLERS", "TOPDOOR", "TOPHOURS"}) {
+    for (const char* ext : {".BBS", ".CLR"}) {
+      fs.SetFile(std::string("DISPLAY\\") + base + ext, Dos({std::string("old ") + base + ext}));
+    }
+  }
+
+  // Calls 108 to 110 were counted by an earlier run; 111 on are new.
+  std::vector<std::string> log;
+  std::string d1 = m + "-" + (monthEnd ? "29" : "10") + "-93";
+  std::string d2 = m + "-" + (monthEnd ? "31" : "11") + "-93";
+  Add(log, Call(108, "JOHN SMITH", d1, "09:05:10", "09:20:10", {"ANSI Color Graphics selected"}));
+  Add(log, Call(109, "MARY JONES", d1, "10:00:00", "10:30:00", {"Download  TETRIS.ZIP  Zmodem"}));
+  Add(log, Call(110, "JOHN SMITH", d1, "11:00:00", "11:05:00", {}));
+  Add(log, Call(111, "PETER PAN", d2, "13:14:15", "13:44:15",
+                {"NEW USER", "ANSI Color Graphics selected", "Bulletin #   1 read at 13:15:00",
+                 "Door Bulletin #   2 read at 13:16:00", "Executed Door TW2002 at 13:17:00",
+                 "Download  C:\\FILES\\TETRIS.ZIP  Zmodem", "Uploaded NEWGAME.ZIP 123456 bytes",
+                 "  A new game, with commas, and \"quotes\"", "Public message entered"}));
+  Add(log, Call(112, "MARY JONES", d2, "23:50:10", "00:05:10",
+                {"Download  C:\\FILES\\DOOM.ZIP  Zmodem", "Executed Door LORD at 23:55:00",
+                 "Comment to sysop left", "Something nobody knows"}));
+  Add(log, Call(113, "JOHN SMITH", d2, "14:00:00", "14:00:30",
+                {"No activity timeout", "Download  PKZ204G.EXE  Zmodem"}));
+  if (monthEnd) {
+    Add(log, Call(114, "SUSAN BROWN", "06-01-93", "00:10:00", "00:40:00",
+                  {"NEW USER", "Download  C:\\FILES\\NEWGAME.ZIP  Zmodem"}));
+    Add(log, Call(115, "JOHN SMITH", "06-01-93", "08:00:00", "08:10:00", {}));
+  }
+  fs.SetFile(kLog, Dos(log));
+}
+
+// ------------------------------------------------------------------- runs
+
+const char* const kToday[] = {"06-12-1993", "06-01-1993"};
+
+RunOutcome Go(FileSystem& fs, bool monthEnd) {
+  Console console;
+  FixedClock clock(kToday[monthEnd]);
+  Random random(7);
+  return RunKaloscope(fs, console, clock, random);
+}
+
+// Every content a file had at the end of an operation of the run
+// ("" stands for no file), with the content before the run.
+using Versions = std::map<std::string, std::set<std::string>>;
+const std::string kNoFile = std::string("\0<no file>", 10);
+
+std::string Content(const MemoryFileSystem& fs, const std::string& key) {
+  const std::string* f = fs.Find(key);
+  return f ? *f : kNoFile;
+}
+
+struct Reference {
+  MemoryFileSystem before;
+  MemoryFileSystem after;
+  Versions versions;
+  int operations = 0;
+};
+
+Reference Record(bool monthEnd) {
+  Reference ref;
+  FillBbs(ref.before, monthEnd);
+  FillBbs(ref.after, monthEnd);
+  for (const auto& [key, bytes] : ref.before.Files()) ref.versions[key].insert(*bytes);
+  FaultyFileSystem faulty(ref.after);
+  faulty.OnFileDone([&](const std::string& path) {
+    std::string key = MemoryFileSystem::Key(path);
+    ref.versions[key].insert(Content(ref.after, key));
+  });
+  RunOutcome out = Go(faulty, monthEnd);
+  EXPECT_EQ(out.exitCode, 0) << out.error;
+  ref.operations = static_cast<int>(faulty.Log().size());
+  return ref;
+}
+
+const Reference& NormalReference() {
+  static const Reference ref = Record(false);
+  return ref;
+}
+const Reference& MonthEndReference() {
+  static const Reference ref = Record(true);
+  return ref;
+}
+
+// ----------------------------------------------------------------- checks
+
+bool IsBulletin(const std::string& key) { return StartsWith(key, "DISPLAY\\"); }
+
+// Failures of these go unnoticed by design: the month end's renames of the
+// download logs and the deletion of NEW.LOG once it is in place.
+bool MayGoUnnoticed(const FileOpRecord& op) {
+  std::string a = UpperCase(DosFileName(op.path));
+  std::string b = UpperCase(DosFileName(op.target));
+  for (const std::string& n : {a, b}) {
+    if (StartsWith(n, "KALODN0") || n == "NEW.LOG") return true;
+  }
+  return false;
+}
+
+std::string Describe(const FaultyFileSystem& fs) {
+  if (!fs.Fired()) return "no fault fired";
+  const FileOpRecord& r = *fs.Fired();
+  std::ostringstream s;
+  s << "operation " << r.number << " " << FileOpName(r.op) << " " << r.path;
+  if (!r.target.empty()) s << " -> " << r.target;
+  return s.str();
+}
+
+// The checks on what a run that met a fault left behind.
+void CheckAfterFault(const Reference& ref, const MemoryFileSystem& fs, const FaultyFileSystem& faulty,
+                     const RunOutcome& out) {
+  std::string where = Describe(faulty);
+  if (faulty.Fired()) {
+    const FileOpRecord& op = *faulty.Fired();
+    if (out.exitCode == 0) {
+      EXPECT_TRUE(MayGoUnnoticed(op)) << where << ": the run ended as if nothing had failed";
+    } else {
+      EXPECT_EQ(out.exitCode, 1) << where;
+      std::string message = UpperCase(out.error);
+      std::string name = UpperCase(DosFileName(op.path));
+      if (name.size() > 4 && name.ends_with(".$$$")) name.resize(name.size() - 4);
+      std::string target = UpperCase(DosFileName(op.target));
+      bool named = message.find(name) != std::string::npos ||
+                   (!target.empty() && message.find(target) != std::string::npos);
+      EXPECT_TRUE(named) << where << ": the message does not name the file: " << out.error;
+    }
+  }
+
+  // Whole files: the state, the bulletins and the record files hold one of
+  // the contents the run gave them, never a mix.
+  for (const auto& [key, allowed] : ref.versions) {
+    bool whole = key == "KALOSCOP.DAT" || IsBulletin(key) || key.ends_with(".LOG");
+    if (!whole || key == UpperCase(kLog) || key == "NEW.LOG") continue;
+    std::string now = Content(fs, key);
+    if (now == kNoFile && !ref.before.Find(key)) continue;  // not made yet
+    if (now == kNoFile && key.starts_with("KALO")) {
+      // A monthly file goes only when the month end deletes it.
+      EXPECT_TRUE(allowed.count(kNoFile)) << where << ": " << key << " is gone";
+      continue;
+    }
+    EXPECT_TRUE(allowed.count(now)) << where << ": " << key << " holds a content of its own ("
+                                    << now.size() << " bytes)";
+  }
+
+  // Lists keep their old lines. The month end copies the new-user list
+  // under the month's name before it empties and deletes it.
+  for (const char* list : {"KALONEWU.LST", "KALOUPLD.LST"}) {
+    std::string old = Content(ref.before, list);
+    bool kept = Content(fs, list).starts_with(old) ||
+                (std::string(list) == "KALONEWU.LST" && Content(fs, "KALONEWU.MAY").starts_with(old));
+    EXPECT_TRUE(kept) << where << ": " << list << " lost old lines";
+  }
+
+  // The callers log: its old content is under its name or an archive
+  // name, and the new month's calls, when the log was split, are in the
+  // new callers log or in NEW.LOG.
+  std::string original = Content(ref.before, kLog);
+  std::string current = Content(fs, kLog);
+  if (current != original) {
+    bool archived = false;
+    for (const auto& [key, bytes] : fs.Files()) {
+      if (key.starts_with("SF\\") && key != UpperCase(kLog) && *bytes == original) archived = true;
+    }
+    EXPECT_TRUE(archived) << where << ": the finished month's callers log is lost";
+    std::string newLog = Content(ref.after, kLog);
+    EXPECT_TRUE(current == newLog || Content(fs, "NEW.LOG") == newLog)
+        << where << ": the new month's calls are lost";
+  }
+}
+
+void SweepEveryOperation(const Reference& ref, bool monthEnd) {
+  ASSERT_GT(ref.operations, 0);
+  for (int n = 1; n <= ref.operations; ++n) {
+    MemoryFileSystem fs;
+    FillBbs(fs, monthEnd);
+    FaultyFileSystem faulty(fs);
+    faulty.FailOperation(n);
+    RunOutcome out = Go(faulty, monthEnd);
+    ASSERT_TRUE(faulty.Fired()) << "operation " << n << " of " << ref.operations;
+    CheckAfterFault(ref, fs, faulty, out);
+  }
+}
+
+TEST(FaultInjection, ReferenceRunsFinish) {
+  const Reference& normal = NormalReference();
+  EXPECT_EQ(Content(normal.after, "KALONEWU.LST").find("PETER PAN") != std::string::npos, true);
+  const Reference& month = MonthEndReference();
+  // The month end archived the finished month and started the new log.
+  EXPECT_EQ(Content(month.after, "SF\\MAY93.LOG"), Content(month.before, kLog));
+  EXPECT_NE(Content(month.after, kLog).find("SUSAN BROWN"), std::string::npos);
+  EXPECT_FALSE(month.after.Find("KALOSCOP.DAT"));
+}
+
+TEST(FaultInjection, EachOperationOfANormalRunFailing) {
+  SweepEveryOperation(NormalReference(), false);
+}
+
+TEST(FaultInjection, EachOperationOfAMonthChangeRunFailing) {
+  SweepEveryOperation(MonthEndReference(), true);
+}
+
+// A disk that fills up part way: every byte budget up to what the run
+// writes, in steps, for both kinds of run.
+TEST(FaultInjection, DiskFullAtEveryPoint) {
+  for (bool monthEnd : {false, true}) {
+    const Reference& ref = monthEnd ? MonthEndReference() : NormalReference();
+    for (uint64_t budget = 0;; budget += 97) {
+      MemoryFileSystem fs;
+      FillBbs(fs, monthEnd);
+      FaultyFileSystem faulty(fs);
+      faulty.DiskFullAfter(budget);
+      RunOutcome out = Go(faulty, monthEnd);
+      if (!faulty.Fired()) {
+        EXPECT_EQ(out.exitCode, 0) << out.error;
+        break;
+      }
+      SCOPED_TRACE("budget " + std::to_string(budget));
+      CheckAfterFault(ref, fs, faulty, out);
+    }
+  }
+}
+
+// A file that cannot be created, for each file the run creates or opens.
+TEST(FaultInjection, EachFileThatCannotBeCreated) {
+  for (bool monthEnd : {false, true}) {
+    const Reference& ref = monthEnd ? MonthEndReference() : NormalReference();
+    std::set<std::string> names;
+    {
+      MemoryFileSystem fs;
+      FillBbs(fs, monthEnd);
+      FaultyFileSystem recorder(fs);
+      Go(recorder, monthEnd);
+      for (const FileOpRecord& r : recorder.Log()) {
+        if (r.op == FileOp::OpenWrite || r.op == FileOp::OpenRandom) names.insert(UpperCase(DosFileName(r.path)));
+      }
+    }
+    for (const std::string& name : names) {
+      MemoryFileSystem fs;
+      FillBbs(fs, monthEnd);
+      FaultyFileSystem faulty(fs);
+      faulty.FailCreating(name);
+      RunOutcome out = Go(faulty, monthEnd);
+      CheckAfterFault(ref, fs, faulty, out);
+    }
+  }
+}
+
+// Every rename and replace refused from the start: no bulletin and no
+// state can be put in place, and nothing old may be lost.
+TEST(FaultInjection, RenamesRefused) {
+  for (bool monthEnd : {false, true}) {
+    const Reference& ref = monthEnd ? MonthEndReference() : NormalReference();
+    MemoryFileSystem fs;
+    FillBbs(fs, monthEnd);
+    FaultyFileSystem faulty(fs);
+    faulty.RefuseRenames();
+    RunOutcome out = Go(faulty, monthEnd);
+    EXPECT_EQ(out.exitCode, 1);
+    CheckAfterFault(ref, fs, faulty, out);
+  }
+}
+
+}  // namespace
+}  // namespace kalo::testing

@@ -1,0 +1,192 @@
+// The most-popular-files and top-downloads bulletins, plain and colour,
+// compared whole with files worked out by hand.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "data_bulletin_support.h"
+#include "datafiles/download_bulletins.h"
+#include "datafiles/download_entry.h"
+#include "text/coding.h"
+#include "test_support.h"
+
+namespace kalo::testing {
+namespace {
+
+std::string B(size_t n) { return std::string(n, ' '); }
+const std::string kRule240(79, '\xF0');
+
+DownloadEntry Entry(const std::string& name, int16_t count) {
+  DownloadEntry e{};
+  SetTextField(e.fileName, name);
+  e.timesDownloaded = count;
+  return e;
+}
+
+using Row = std::array<std::string, 3>;
+
+std::string Plain(const Row& r) { return r[0] + r[1] + r[2]; }
+std::string Colored(const Row& r) { return "{C}" + r[0] + "{C}" + r[1] + "{C}" + r[2] + "{R}"; }
+
+// The empty cells of the three columns: blanks and a count of 0.
+const std::string kEmpty1 = B(15) + "0";
+const std::string kEmpty2 = B(30) + "0";
+const std::string kEmpty3 = B(31) + "0";
+
+struct DownloadBulletins : ::testing::Test {
+  BulletinRun b{"01-15-1994"};
+  void SetUp() override {
+    b.run.downloads.table.assign(1001, DownloadEntry{});
+    b.Enable(kDownloadMonthBull, "POPULAR");
+    b.Enable(kDownload1000Bull, "TOPFILES");
+  }
+};
+
+// January: the header wraps to November and December. This month has 7
+// files, last month 2, the month before last 1 with a four-digit count.
+TEST_F(DownloadBulletins, MostPopularFilesSideBySide) {
+  auto& d = b.run.downloads;
+  d.monthBeforeLastTop[1] = Entry("OLD.ZIP", 1234);
+  d.lastMonthTop[1] = Entry("BIG.ARJ", 512);
+  d.lastMonthTop[2] = Entry("MID.ZIP", 42);
+  const char* names[7] = {"LONGNAME.ZIP", "B.ZIP", "C.ZIP", "D.ZIP", "E.ZIP", "F.ZIP", "G.ZIP"};
+  const int16_t counts[7] = {9, 7, 5, 5, 3, 2, 1};
+  for (int i = 0; i < 7; ++i) d.table[static_cast<size_t>(i) + 1] = Entry(names[i], counts[i]);
+  d.table[21] = Entry("NOTSHOWN.ZIP", 1);
+
+  WriteMostPopularFiles(b.run);
+
+  std::string title = " The Most Popular Files On THE PIT ";
+  std::string header = "November     ###" + B(15) + "December     ###" + B(16) + "January      ###";
+  std::vector<Row> rows = {
+      {"OLD.ZIP      1234", B(15) + "BIG.ARJ      512", B(16) + "LONGNAME.ZIP   9"},
+      {kEmpty1, B(15) + "MID.ZIP       42", B(16) + "B.ZIP          7"},
+      {kEmpty1, kEmpty2, B(16) + "C.ZIP          5"},
+      {kEmpty1, kEmpty2, B(16) + "D.ZIP          5"},
+      {kEmpty1, kEmpty2, B(16) + "E.ZIP          3"},
+      {kEmpty1, kEmpty2, B(16) + "F.ZIP          2"},
+      {kEmpty1, kEmpty2, B(16) + "G.ZIP          1"},
+  };
+  while (rows.size() < 20) rows.push_back({kEmpty1, kEmpty2, kEmpty3});
+
+  std::vector<std::string> plain = {B(23) + title, header, kRule240};
+  std::vector<std::string> color = {"{CLS}" + B(23) + "{BLUE}" + title + "{R}{R}", "{RED}" + header + "{R}{R}",
+                                    "{BLUE}" + kRule240 + "{R}{R}"};
+  for (const Row& r : rows) {
+    plain.push_back(Plain(r));
+    color.push_back(Colored(r));
+  }
+  EXPECT_EQ(b.File("POPULAR.BBS"), Dos(plain));
+  EXPECT_EQ(Skeleton(b.File("POPULAR.CLR")), Dos(color));
+  EXPECT_EQ(b.messages.lines,
+            (std::vector<std::string>{"Updating the Mono Bulletin", "", "Updating the Color Bulletin"}));
+}
+
+TEST(DownloadMonthHeader, NamesTheMonthAndTheTwoBefore) {
+  struct Case {
+    const char* today;
+    const char* m2;
+    const char* m1;
+    const char* m0;
+  };
+  for (const Case& c : {Case{"02-01-1994", "December ", "January  ", "February "},
+                        Case{"06-15-1993", "April    ", "May      ", "June     "},
+                        Case{"12-31-1993", "October  ", "November ", "December "}}) {
+    BulletinRun b{c.today};
+    b.run.downloads.table.assign(1001, DownloadEntry{});
+    b.Enable(kDownloadMonthBull, "POPULAR");
+    WriteMostPopularFiles(b.run);
+    std::string expected = std::string(c.m2) + "    ###" + B(15) + c.m1 + "    ###" + B(16) + c.m0 + "    ###";
+    std::string file = b.File("POPULAR.BBS");
+    size_t start = file.find("\r\n") + 2;
+    EXPECT_EQ(file.substr(start, file.find("\r\n", start) - start), expected) << c.today;
+  }
+}
+
+// A BBSNAME so long that the title cannot be centred: it starts in column
+// 1 and is cut to 79 characters, inside the colour sequences.
+TEST_F(DownloadBulletins, LongNameTitleIsCutTo79) {
+  b.run.settings.BBSNAME = std::string(60, 'X');
+  WriteMostPopularFiles(b.run);
+  std::string cut = " The Most Popular Files On " + std::string(52, 'X');
+  std::string plain = b.File("POPULAR.BBS");
+  EXPECT_EQ(plain.substr(0, plain.find("\r\n")), cut);
+  std::string color = Skeleton(b.File("POPULAR.CLR"));
+  EXPECT_EQ(color.substr(0, color.find("\r\n")), "{CLS}{BLUE}" + cut + "{R}{R}");
+}
+
+void PutTopList(MemoryFileSystem& fs, const std::vector<DownloadEntry>& entries) {
+  std::string bytes;
+  for (const auto& e : entries) bytes += EncodeDownloadEntry(e);
+  fs.SetFile("KALODN1K.LOG", bytes);
+}
+
+// Seven entries: floor(7 / 3) = 2 rows showing slots 1, 3, 5 and 2, 4, 6;
+// slot 7 is left out and the entry with count 0 shows no name.
+TEST_F(DownloadBulletins, TopDownloadsInThreeColumns) {
+  PutTopList(b.fs, {Entry("AAA.ZIP", 900), Entry("BBB.ZIP", 120), Entry("CCC.ZIP", 45), Entry("DDD.ZIP", 12),
+                    Entry("EEE.ZIP", 6), Entry("FFF.ZIP", 0), Entry("GGG.ZIP", 3)});
+  WriteTopDownloads(b.run);
+
+  std::string title = " The Top 7 Downloaded files On THE PIT ";
+  std::vector<Row> rows = {
+      {"AAA.ZIP      900", B(15) + "CCC.ZIP       45", B(16) + "EEE.ZIP        6"},
+      {"BBB.ZIP      120", B(15) + "DDD.ZIP       12", kEmpty3},
+  };
+  std::vector<std::string> plain = {B(21) + title, std::string(79, '#'), kRule240};
+  std::vector<std::string> color = {"{CLS}" + B(21) + "{BLUE}" + title + "{R}{R}",
+                                    "{RED}" + std::string(79, '#') + "{R}{R}", "{BLUE}" + kRule240 + "{R}{R}"};
+  for (const Row& r : rows) {
+    plain.push_back(Plain(r));
+    color.push_back(Colored(r));
+  }
+  EXPECT_EQ(b.File("TOPFILES.BBS"), Dos(plain));
+  EXPECT_EQ(Skeleton(b.File("TOPFILES.CLR")), Dos(color));
+  EXPECT_EQ(b.run.downloads.downloadCount, 7);
+  EXPECT_EQ(b.messages.lines, (std::vector<std::string>{"", "Making TOP Downloaded Files Bulletin"}));
+}
+
+// Fewer than three entries give no row; a missing list is created empty
+// and counts as 0 entries.
+TEST_F(DownloadBulletins, ShortTopListsHaveNoRows) {
+  for (int n : {0, 2}) {
+    if (n == 2) PutTopList(b.fs, {Entry("AAA.ZIP", 9), Entry("BBB.ZIP", 4)});
+    WriteTopDownloads(b.run);
+    std::string title = " The Top " + std::to_string(n) + " Downloaded files On THE PIT ";
+    EXPECT_EQ(b.File("TOPFILES.BBS"), Dos({B(21) + title, std::string(79, '#'), kRule240})) << n;
+    EXPECT_TRUE(b.fs.Find("KALODN1K.LOG"));
+    EXPECT_EQ(b.run.downloads.downloadCount, n);
+  }
+}
+
+// Switched off: no file is written, and only the top-downloads bulletin
+// still says on the console that it is being made.
+TEST_F(DownloadBulletins, SwitchedOffWritesNothing) {
+  b.Enable(kDownloadMonthBull, "NONE");
+  b.Enable(kDownload1000Bull, "NONE");
+  b.fs.SetFile("NONE.BBS", "old");
+  WriteMostPopularFiles(b.run);
+  WriteTopDownloads(b.run);
+  EXPECT_EQ(b.File("NONE.BBS"), "old");
+  EXPECT_FALSE(b.fs.Find("NONE.CLR"));
+  EXPECT_EQ(b.messages.lines, (std::vector<std::string>{"", "Making TOP Downloaded Files Bulletin"}));
+}
+
+// A list longer than the table (not written by this program) is read up
+// to its 1000th entry.
+TEST_F(DownloadBulletins, TopListBeyondTheTableIsCutAt1000) {
+  PutTopList(b.fs, std::vector<DownloadEntry>(1003, Entry("SAME.ZIP", 2)));
+  WriteTopDownloads(b.run);
+  EXPECT_EQ(b.run.downloads.downloadCount, 1000);
+  std::string plain = b.File("TOPFILES.BBS");
+  EXPECT_EQ(plain.substr(0, plain.find("\r\n")), B(19) + " The Top 1000 Downloaded files On THE PIT ");
+  // Title, two rules and 333 rows.
+  EXPECT_EQ(std::count(plain.begin(), plain.end(), '\n'), 3 + 333);
+}
+
+}  // namespace
+}  // namespace kalo::testing

@@ -1,0 +1,565 @@
+// The callers-log scan: which calls are counted, in which counters, the
+// caller's totals in KALOUSER.LOG, and what the screen shows.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "text/basic_text.h"
+#include "text/coding.h"
+#include "scan_rig.h"
+#include "test_support.h"
+
+namespace kalo::testing {
+namespace {
+
+const char* const kRule = "------------------------------------------------";
+
+// Three calls of June 1993: John Smith twice, Mary Jones once past midnight.
+std::string FirstLog() {
+  return Dos({">>> This callers log was started at 00:00 on 06-01-93. <<<",
+              "CALLER # 101",
+              "John Smith called at 10:15:30 on 06-01-93 at 2400 Baud.",
+              "ANSI Color Graphics enabled",
+              "Downloaded C:\\FILES\\TETRIS.ZIP 12345 bytes",
+              "John Smith logged off at 10:45:40",
+              kRule,
+              "CALLER # 102",
+              "Mary Jones called at 23:50:10 on 06-28-93 at 14400 Baud.",
+              "Public message to ALL",
+              "Mary Jones logged off at 00:05:10",
+              kRule,
+              "CALLER # 103",
+              "John Smith called at 09:00:00 on 06-29-93 Local.",
+              "John Smith logged off at 09:00:00"});
+}
+
+// The same log with two more calls: Mary again, and Bob Brown, new.
+std::string GrownLog() {
+  return FirstLog() + Dos({kRule,
+                           "CALLER # 104",
+                           "Mary Jones called at 11:00:00 on 06-30-93 at 9600 Baud.",
+                           "Mary Jones logged off at 11:20:59",
+                           "CALLER # 105",
+                           "Bob Brown called at 12:00:00 on 06-30-93 at 2400 BPS.",
+                           "NEW USER"});
+}
+
+void ExpectUser(const UserRecord& r, const std::string& name, int calls, float minutes) {
+  EXPECT_EQ(NameOf(r), PadOrCut(name, 30));
+  EXPECT_EQ(r.calls, calls) << name;
+  EXPECT_EQ(r.minutesOnline, minutes) << name;
+}
+
+bool SameState(const MonthlyState& a, const MonthlyState& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The row holding `text`, 0 when no row does.
+int RowWith(const ScanRig& rig, const std::string& text) {
+  for (int r = 1; r <= Console::kRows; ++r) {
+    if (rig.console.RowText(r).find(text) != std::string::npos) return r;
+  }
+  return 0;
+}
+
+TEST(Scanner, FirstRunCountsEveryCall) {
+  ScanRig rig;
+  rig.run.settings.LOCAL_CALLS = 1;
+  rig.Scan(FirstLog());
+  const MonthlyState& st = rig.run.state;
+
+  EXPECT_EQ(st.EventCounters[1], 3);
+  EXPECT_EQ(st.EventCounters[2], 1);
+  EXPECT_EQ(st.EventCounters[5], 1);
+  EXPECT_EQ(st.EventCounters[14], 1);
+  EXPECT_EQ(st.HourlyCalls[10], 1);
+  EXPECT_EQ(st.HourlyCalls[23], 1);
+  EXPECT_EQ(st.HourlyCalls[9], 1);
+  EXPECT_EQ(st.WeekdayCalls[1], 2);  // the 1st and the 29th
+  EXPECT_EQ(st.WeekdayCalls[7], 1);  // the 28th
+  EXPECT_EQ(st.BaudCalls[3], 1);     // 2400
+  EXPECT_EQ(st.BaudCalls[7], 1);     // 14400 read as 4400
+  EXPECT_EQ(st.BaudCalls[0], 1);     // local
+  EXPECT_EQ(st.LastCallerNumber, 103);
+  EXPECT_EQ(st.HighestCallerNumber, 103);
+  EXPECT_EQ(st.PeriodStartDate, 930601);
+  EXPECT_EQ(st.PeriodStartTime, 1015);
+  EXPECT_EQ(st.LastCallDate, 930629);
+  EXPECT_EQ(RowWith(rig, "Searching Log"), 0);
+
+  // John's second call is still pending at the end of the log and is
+  // written too. 30 minutes, then 0 (logon and logoff at the same second);
+  // Mary's call ran past midnight, 15 minutes.
+  std::string users = rig.File("KALOUSER.LOG");
+  ASSERT_EQ(users.size(), 2 * kUserRecordSize);
+  UserRecord john = UserAt(users, 1), mary = UserAt(users, 2);
+  ExpectUser(john, "John Smith", 2, 30);
+  EXPECT_EQ(john.filesDownloaded, 1);
+  ExpectUser(mary, "Mary Jones", 1, 15);
+  EXPECT_EQ(mary.messagesLeft, 1);
+}
+
+TEST(Scanner, SecondRunOverTheSameLogCountsNothing) {
+  ScanRig rig;
+  rig.run.settings.LOCAL_CALLS = 1;
+  rig.Scan(FirstLog());
+  MonthlyState before = rig.run.state;
+  std::string users = rig.File("KALOUSER.LOG");
+  int downloads = rig.run.downloads.table[1].timesDownloaded;
+
+  rig.console.ClearTextArea();
+  rig.Scan(FirstLog());
+  EXPECT_TRUE(SameState(before, rig.run.state));
+  EXPECT_EQ(rig.File("KALOUSER.LOG"), users);
+  EXPECT_EQ(rig.run.downloads.table[1].timesDownloaded, downloads);
+
+  // The log's first line, then the notice once and the number of each call
+  // passed over, redrawn in place in a new colour: 101 in colour 1, then
+  // 102 in colour 2 (103 is the last call, nothing follows it).
+  EXPECT_EQ(rig.Row(10, 7), ">>> This callers log was started at 00:00 on 06-01-93. <<<");
+  int row = RowWith(rig, "Searching Log For Last Caller!  102");
+  ASSERT_EQ(row, 11);
+  EXPECT_EQ(rig.Row(row), "Searching Log For Last Caller!  102");
+  EXPECT_EQ(rig.console.At(row, 33).attr, 2);
+  EXPECT_EQ(rig.console.At(row, 35).attr, 2);
+}
+
+TEST(Scanner, GrownLogCountsOnlyTheNewCalls) {
+  ScanRig rig;
+  rig.run.settings.LOCAL_CALLS = 1;
+  rig.Scan(FirstLog());
+  rig.Scan(GrownLog());
+  const MonthlyState& st = rig.run.state;
+
+  EXPECT_EQ(st.EventCounters[1], 5);
+  EXPECT_EQ(st.LastCallerNumber, 105);
+  EXPECT_EQ(st.BaudCalls[5], 1);
+  EXPECT_EQ(st.BaudCalls[3], 2);
+  EXPECT_EQ(st.WeekdayCalls[2], 2);  // the 30th
+  EXPECT_EQ(st.LastCallDate, 930630);
+  EXPECT_EQ(st.PeriodStartDate, 930601);
+
+  // Mary's record is updated where it stands, Bob is appended.
+  std::string users = rig.File("KALOUSER.LOG");
+  ASSERT_EQ(users.size(), 3 * kUserRecordSize);
+  ExpectUser(UserAt(users, 1), "John Smith", 2, 30);
+  ExpectUser(UserAt(users, 2), "Mary Jones", 2, 35);
+  ExpectUser(UserAt(users, 3), "Bob Brown", 1, 0);
+  EXPECT_EQ(rig.File("KALONEWU.LST"), Dos({"[ ] Bob Brown is a new user as of 06-30-93"}));
+}
+
+TEST(Scanner, NumberingThatRestartsIsCountedOnceCountingHasStarted) {
+  std::string log;
+  for (int n : {10, 11, 3, 4}) {
+    log += Dos({"CALLER # " + std::to_string(n),
+                "Ann Lee called at 10:00:00 on 06-01-93 at 2400 Baud."});
+  }
+  ScanRig rig;
+  rig.Scan(log);
+  EXPECT_EQ(rig.run.state.EventCounters[1], 4);
+  EXPECT_EQ(rig.run.state.LastCallerNumber, 4);
+  EXPECT_EQ(rig.run.state.HighestCallerNumber, 11);
+
+  MonthlyState before = rig.run.state;
+  rig.Scan(log);
+  EXPECT_TRUE(SameState(before, rig.run.state));
+  EXPECT_EQ(UserAt(rig.File("KALOUSER.LOG"), 1).calls, 4);
+}
+
+// Calls numbered from `first`, one per date, by "User <n>".
+std::string Calls(int first, const std::vector<std::string>& dates) {
+  std::string log;
+  int n = first;
+  for (const std::string& date : dates) {
+    log += Dos({"CALLER # " + std::to_string(n),
+                "User " + std::to_string(n) + " called at 10:00:00 on " + date + " at 2400 Baud.",
+                "Downloaded FILE" + std::to_string(n) + ".ZIP 100 bytes"});
+    ++n;
+  }
+  return log;
+}
+
+TEST(Scanner, NewMonthAfterMoreThanTenCallsEndsTheScan) {
+  struct Case {
+    std::string oldMonth, newMonth;
+    float previousMonth, previousYear;
+  };
+  for (const Case& c : {Case{"06-30-93", "07-01-93", 6, 93}, Case{"01-31-05", "02-01-05", 1, 5}}) {
+    ScanRig rig;
+    rig.Scan(Calls(1, std::vector<std::string>(11, c.oldMonth)) +
+             Calls(12, {c.newMonth, c.newMonth}));
+    const MonthlyState& st = rig.run.state;
+    EXPECT_EQ(rig.run.MonthChanged, 1) << c.newMonth;
+    EXPECT_EQ(rig.run.PreviousMonth, c.previousMonth) << c.newMonth;
+    EXPECT_EQ(rig.run.PreviousYear, c.previousYear) << c.newMonth;
+    EXPECT_EQ(st.EventCounters[1], 11);
+    EXPECT_EQ(st.EventCounters[14], 11);
+    EXPECT_EQ(st.LastCallerNumber, 11);
+    EXPECT_EQ(st.HourlyCalls[10], 11);
+    // The new month's first call is left to the next run: no record.
+    std::string users = rig.File("KALOUSER.LOG");
+    ASSERT_EQ(users.size(), 11 * kUserRecordSize);
+    EXPECT_EQ(NameOf(UserAt(users, 11)), PadOrCut("User 11", 30));
+  }
+}
+
+TEST(Scanner, NewMonthAfterTenCallsOrFewerIsPassedOver) {
+  ScanRig rig;
+  rig.Scan(Calls(1, std::vector<std::string>(10, "06-30-93")) +
+           Calls(11, {"07-01-93", "07-02-93"}));
+  EXPECT_EQ(rig.run.MonthChanged, 0);
+  EXPECT_EQ(rig.run.state.EventCounters[1], 12);
+  EXPECT_EQ(rig.run.state.LastCallDate, 930702);
+  EXPECT_FALSE(rig.fs.Find("NEW.LOG"));
+  EXPECT_EQ(rig.File("KALOUSER.LOG").size(), 12 * kUserRecordSize);
+}
+
+TEST(Scanner, SpeedClassesReadThroughTheFourCharacterWindow) {
+  struct Case {
+    const char* ending;
+    int speedClass;  // -1: no class
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"300 Baud.", 1, " 300 Bps"},     {"1200 Baud.", 2, " 1200 Bps"},
+      {"2400 BPS.", 3, " 2400 Bps"},    {"4800 baud.", 4, " 4800 Bps"},
+      {"9600 Baud.", 5, " 9600 Bps"},   {"12000 Baud.", 6, " 2000 Bps"},
+      {"14400 Baud.", 7, " 4400 Bps"},  {"16800 Baud.", 8, " 6800 Bps"},
+      {"14400 BPS.", 7, " 4400 Bps"},   {"19200 Baud.", -1, " 9200 Bps"},
+      {"38400 BPS.", -1, " 8400 Bps"},
+  };
+  for (const Case& c : cases) {
+    ScanRig rig;
+    rig.Scan(Dos({"CALLER # 1", std::string("Ann Lee called at 10:00:00 on 06-01-93 at ") + c.ending}));
+    for (int k = 0; k <= 10; ++k) {
+      EXPECT_EQ(rig.run.state.BaudCalls[k], k == c.speedClass ? 1 : 0) << c.ending << " class " << k;
+    }
+    EXPECT_NE(rig.Row(9).find(std::string("06-01-93  ") + c.shown), std::string::npos)
+        << c.ending << ": " << rig.Row(9);
+  }
+}
+
+TEST(Scanner, LocalLogons) {
+  struct Case {
+    int localCalls;
+    float before[9];
+    float after[9];
+  };
+  const Case cases[] = {
+      {1, {0, 2, 0, 3}, {1, 2, 0, 3}},
+      // Without LOCAL_CALLS only the highest class with more than one call gains.
+      {0, {0, 2, 0, 3, 1}, {0, 2, 0, 4, 1}},
+      {0, {0, 1, 1, 0, 0, 0, 0, 0, 1}, {0, 1, 1, 0, 0, 0, 0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    ScanRig rig;
+    rig.run.settings.LOCAL_CALLS = c.localCalls;
+    std::copy(std::begin(c.before), std::end(c.before), rig.run.state.BaudCalls);
+    rig.Scan(Dos({"CALLER # 1", "Ann Lee called at 10:00:00 on 06-01-93 Local Logon"}));
+    for (int k = 0; k <= 8; ++k) EXPECT_EQ(rig.run.state.BaudCalls[k], c.after[k]) << k;
+    EXPECT_NE(rig.Row(9).find("06-01-93  Local"), std::string::npos) << rig.Row(9);
+  }
+}
+
+TEST(Scanner, DaySlotsAndHours) {
+  struct Case {
+    const char* time;
+    const char* date;
+    int slot;  // 0: not counted
+    int hour;  // -1: not counted
+  };
+  const Case cases[] = {
+      {"00:10:00", "06-29-93", 1, 0},  {"23:10:00", "06-28-93", 7, 23},
+      {"07:00:00", "06-07-93", 7, 7},  {"08:00:00", "06-08-93", 1, 8},
+      {"24:00:00", "06-00-93", 0, -1}, {"xx:00:00", "06-xx-93", 0, 0},
+  };
+  for (const Case& c : cases) {
+    ScanRig rig;
+    rig.Scan(Dos({"CALLER # 1", std::string("Ann Lee called at ") + c.time + " on " + c.date +
+                                    " at 2400 Baud."}));
+    const MonthlyState& st = rig.run.state;
+    for (int k = 0; k <= 7; ++k) EXPECT_EQ(st.WeekdayCalls[k], c.slot != 0 && k == c.slot ? 1 : 0) << c.date;
+    for (int h = 0; h < 24; ++h) EXPECT_EQ(st.HourlyCalls[h], h == c.hour ? 1 : 0) << c.time;
+    EXPECT_EQ(st.EventCounters[1], 1) << c.date;
+  }
+}
+
+TEST(Scanner, HeaderOnRowNine) {
+  ScanRig rig;
+  rig.Scan(Dos({"CALLER # 101", "John Smith called at 10:15:30 on 06-01-93 at 2400 Baud."}));
+  EXPECT_EQ(rig.Row(9), "  Caller # 101  John Smith   10:15  06-01-93   2400 Bps");
+  for (int c = 2; c <= 79; ++c) EXPECT_EQ(rig.console.At(9, c).attr, 31) << c;
+  EXPECT_NE(rig.console.At(9, 80).attr, 31);
+}
+
+TEST(Scanner, AShorterHeaderLeavesTheLastColumnOfALongerOne) {
+  // The first caller's long name pushes the date to column 80; the second
+  // header is shorter and leaves that character. A screen that is watched
+  // gets every header at once, and ends the same.
+  const std::string log = Dos({"CALLER # 101", std::string(50, 'X') + " called at 10:15:30 on 06-01-93 at 2400 Baud.",
+                               kRule, "CALLER # 102", "Al called at 11:00:00 on 06-02-93 Local."});
+  struct Watcher : ConsoleListener {
+    bool WatchesScreen() const override { return true; }
+    void ScreenChanged(const Console& console) override {
+      sawFirst = sawFirst || console.RowText(9).find("Caller # 101") != std::string::npos;
+    }
+    bool sawFirst = false;
+  } watcher;
+  ScanRig unwatched, watched;
+  watched.console.SetListener(&watcher);
+  unwatched.Scan(log);
+  watched.Scan(log);
+  // (The name is cut before "called" and keeps its blank.)
+  EXPECT_EQ(unwatched.Row(9), "  Caller # 102  Al   11:00  06-02-93  Local" + std::string(36, ' ') + "0");
+  EXPECT_EQ(unwatched.console.At(9, 80).attr, 31);
+  EXPECT_EQ(unwatched.console.Dump(), watched.console.Dump());
+  EXPECT_TRUE(watcher.sawFirst);
+}
+
+TEST(Scanner, LinesShownInTheirColoursAndListedInTestMode) {
+  std::string unknown = "Something nobody knows " + std::string(60, 'u');
+  std::string netMail = "Private message to Bob " + std::string(60, '.') + " NET-MAIL";
+  ScanRig rig;
+  rig.run.settings.TEST = 1;
+  rig.Scan(Dos({"CALLER # 1", "Ann Lee called at 10:00:00 on 06-01-93 at 2400 Baud.",
+                "-------------------------", "connect 2400", "ZMODEM 2400 bps 230 cps",
+                "RETURNED to BBS", netMail, unknown, "Ann Lee logged off at 10:01:00"}));
+
+  struct Shown {
+    std::string text;
+    int attr;
+  };
+  const Shown rows[] = {{"connect 2400", 8},
+                        {"ZMODEM 2400 bps 230 cps", 9},
+                        {"RETURNED to BBS", 6},
+                        {netMail.substr(0, 72), 8},
+                        {unknown.substr(0, 72), 128 + 1}};
+  int row = 10;
+  for (const Shown& s : rows) {
+    EXPECT_EQ(rig.Row(row, 7), s.text) << row;
+    EXPECT_EQ(rig.console.At(row, 7).attr, s.attr) << row;
+    ++row;
+  }
+  EXPECT_EQ(rig.Row(row), "");  // the rule and the name line are not shown
+
+  // The classifier saw the whole line, NET-MAIL beyond column 72 included.
+  EXPECT_EQ(rig.run.state.EventCounters[4], 1);
+  EXPECT_EQ(rig.run.state.EventCounters[25], 1);
+  EXPECT_EQ(rig.File("KALOTEST.LST"), Dos({unknown.substr(0, 72)}));
+}
+
+TEST(Scanner, UnrecognisedLinesAreNotListedOutsideTestMode) {
+  ScanRig rig;
+  rig.Scan(Dos({"CALLER # 1", "Ann Lee called at 10:00:00 on 06-01-93 at 2400 Baud.", "Huh?"}));
+  EXPECT_FALSE(rig.fs.Find("KALOTEST.LST"));
+}
+
+TEST(Scanner, AnyBytesAreReadWithoutLosingLines) {
+  std::string log = Dos({"CALLER # 1", "Ann Lee called at 10:00:00 on 06-01-93 at 2400 Baud."});
+  log += std::string("Junk\0with a NUL", 15) + "\r\n";
+  log += "\xE9\xE8 high bytes\r\n";
+  log += "lone\rCR inside\r\n";
+  log += std::string(100000, 'x') + "\n";
+  log += "Ann Lee logged off at 10:10:00\r\n";
+  log += "CALLER # 2\r\nBo Ek called at 11:00:00 on 06-01-93 at 2400 Baud.\r\n";
+  log += "Bo Ek logged off at 11:05:00";  // no line end
+  ScanRig rig;
+  rig.run.settings.TEST = 1;
+  rig.Scan(log);
+
+  EXPECT_EQ(rig.run.state.EventCounters[1], 2);
+  std::string users = rig.File("KALOUSER.LOG");
+  ASSERT_EQ(users.size(), 2 * kUserRecordSize);
+  ExpectUser(UserAt(users, 1), "Ann Lee", 1, 10);
+  ExpectUser(UserAt(users, 2), "Bo Ek", 1, 5);
+  EXPECT_EQ(rig.File("KALOTEST.LST"),
+            std::string("Junk\0with a NUL\r\n", 17) + "\xE9\xE8 high bytes\r\n" +
+                "lone\rCR inside\r\n" + std::string(72, 'x') + "\r\n");
+}
+
+TEST(Scanner, CallRecordsWithoutALogonLineArePassedOver) {
+  ScanRig rig;
+  rig.Scan(Dos({"CALLER # 1", "garbage without the word", "Downloaded LOST.ZIP 1 bytes",
+                "CALLER # 2", "Bo Ek called at 11:00:00 on 06-01-93 at 2400 Baud.",
+                "Downloaded KEPT.ZIP 1 bytes", "CALLER # 3"}));
+  const MonthlyState& st = rig.run.state;
+  EXPECT_EQ(st.EventCounters[1], 1);
+  EXPECT_EQ(st.EventCounters[14], 1);
+  EXPECT_EQ(st.LastCallerNumber, 2);
+  EXPECT_EQ(std::string(rig.run.downloads.table[1].fileName, 12), "KEPT.ZIP    ");
+  std::string users = rig.File("KALOUSER.LOG");
+  ASSERT_EQ(users.size(), kUserRecordSize);
+  ExpectUser(UserAt(users, 1), "Bo Ek", 1, 0);
+  EXPECT_EQ(UserAt(users, 1).filesDownloaded, 1);
+}
+
+TEST(Scanner, LogoffTimes) {
+  struct Case {
+    const char* logon;
+    const char* nameLine;
+    float minutes;
+  };
+  const Case cases[] = {
+      {"23:50:10", "Ann Lee logged off at 00:05:10", 15},
+      {"10:00:00", "Ann Lee logged off at 10:00:00", 0},
+      {"10:00:00", "Ann Lee logged off at 10:59:59", 59},
+      {"10:00:00", "Ann Lee logged off at 10:5", 0},     // too short
+      {"10:00:00", "Ann Lee hung up at 10:30:00", 0},    // no "off at"
+  };
+  for (const Case& c : cases) {
+    ScanRig rig;
+    rig.Scan(Dos({"CALLER # 1",
+                  std::string("Ann Lee called at ") + c.logon + " on 06-01-93 at 2400 Baud.",
+                  c.nameLine}));
+    EXPECT_EQ(UserAt(rig.File("KALOUSER.LOG"), 1).minutesOnline, c.minutes) << c.nameLine;
+  }
+}
+
+TEST(Scanner, UserFileUntouchedWhenNoCallIsCounted) {
+  ScanRig rig;
+  rig.fs.SetFile("KALOUSER.LOG", std::string(60, 'z'));
+  rig.run.state.LastCallerNumber = 5;
+  rig.run.state.HighestCallerNumber = 5;
+  rig.Scan(Calls(4, {"06-01-93", "06-02-93"}));
+  EXPECT_EQ(rig.File("KALOUSER.LOG"), std::string(60, 'z'));
+
+  ScanRig empty;
+  empty.Scan("");
+  EXPECT_FALSE(empty.fs.Find("KALOUSER.LOG"));
+}
+
+}  // namespace
+}  // namespace kalo::testing
+
+namespace kalo::testing {
+namespace {
+
+UserRecord Record(const std::string& name, int calls, float minutes) {
+  UserRecord r{};
+  SetTextField(r.userName, name);
+  r.calls = static_cast<int16_t>(calls);
+  r.minutesOnline = minutes;
+  return r;
+}
+
+TEST(Scanner, UserFileKeepsItsOrderAndAppendsNewNames) {
+  std::string log;
+  int n = 1;
+  for (const char* name : {"John Smith", "Zed Zed", "Mary Jones", "Amy Ash", "mary jones"}) {
+    log += Dos({"CALLER # " + std::to_string(n++),
+                std::string(name) + " called at 10:00:00 on 06-01-93 at 2400 Baud.",
+                std::string(name) + " logged off at 10:02:00"});
+  }
+  const std::string tail(10, '\x7f');  // a broken last record
+  const std::string before =
+      EncodeUserRecord(Record("Mary Jones", 3, 40)) + EncodeUserRecord(Record("John Smith", 1, 5));
+
+  ScanRig rig;
+  rig.fs.SetFile("KALOUSER.LOG", before + tail);
+  rig.Scan(log);
+  std::string users = rig.File("KALOUSER.LOG");
+  ASSERT_EQ(users.size(), 5 * kUserRecordSize);  // the broken bytes were written over
+  ExpectUser(UserAt(users, 1), "Mary Jones", 4, 42);
+  ExpectUser(UserAt(users, 2), "John Smith", 2, 7);
+  ExpectUser(UserAt(users, 3), "Zed Zed", 1, 2);
+  ExpectUser(UserAt(users, 4), "Amy Ash", 1, 2);
+  ExpectUser(UserAt(users, 5), "mary jones", 1, 2);  // case counts
+
+  // Only the first of two records of a name is ever found.
+  ScanRig twice;
+  twice.fs.SetFile("KALOUSER.LOG", EncodeUserRecord(Record("Amy Ash", 1, 1)) +
+                                       EncodeUserRecord(Record("Amy Ash", 5, 5)));
+  twice.Scan(Dos({"CALLER # 1", "Amy Ash called at 10:00:00 on 06-01-93 at 2400 Baud."}));
+  EXPECT_EQ(twice.File("KALOUSER.LOG"), EncodeUserRecord(Record("Amy Ash", 2, 1)) +
+                                            EncodeUserRecord(Record("Amy Ash", 5, 5)));
+
+  // Without a new name the broken bytes stay behind the records.
+  ScanRig again;
+  again.fs.SetFile("KALOUSER.LOG", before + tail);
+  again.Scan(Dos({"CALLER # 1", "John Smith called at 10:00:00 on 06-01-93 at 2400 Baud."}));
+  EXPECT_EQ(again.File("KALOUSER.LOG"),
+            EncodeUserRecord(Record("Mary Jones", 3, 40)) +
+                EncodeUserRecord(Record("John Smith", 2, 5)) + tail);
+}
+
+}  // namespace
+}  // namespace kalo::testing
+
+namespace kalo::testing {
+namespace {
+
+// Lines whose words lie where the reader's marks must find them: door
+// lines in any case and ending at a colon, "added to BBS", net mail in any
+// case, a name that begins like an event line, an upload whose description
+// is a call record, and lines too long to carry places.
+std::string OddLog(int calls, int first) {
+  const std::vector<std::string> names = {"John Smith", "Executed Door", "Bulletin Reader", "amy ash"};
+  const std::vector<std::string> events = {
+      "Executed Door TW2002 at 10:01:00",
+      "Executed door lord: then",
+      "EXECUTED DOOR  Solar  At 1",
+      "Executed Doo",
+      "Bulletin Nbr 7 read at 10:00:00",
+      "Door Bulletin Nbr 12 read at 10:00:00",
+      "Door Bulletin 3 read a",
+      "Private message to SYSOP via Net-Mail at 1",
+      "Public Message to ALL NET-MAIL",
+      "Non-Public note -net-mail-",
+      "NAME was added to BBS at 10:00:00",
+      "Downloaded C:\\FILES\\GAME.ZIP at 1",
+      "Uploaded NEW.ZIP at 10:00:00",
+      "ZMODEM transfer 2400 bps 232 cps",
+      "Executed Door " + std::string(1030, 'Q') + " at 1",
+      std::string(1030, 'B') + " off at 10:00:00",
+  };
+  std::vector<std::string> lines;
+  for (int c = 0; c < calls; ++c) {
+    const std::string& name = names[static_cast<size_t>(c) % names.size()];
+    lines.push_back("CALLER # " + std::to_string(first + c));
+    lines.push_back(name + " called at 1" + std::to_string(c % 10) + ":00:00 on 06-" +
+                    std::to_string(10 + c % 19) + "-93, 2400 Baud.");
+    for (int e = 0; e < 6; ++e) {
+      std::string event = events[static_cast<size_t>(c * 7 + e * 3) % events.size()];
+      size_t at = event.find("NAME");
+      if (at != std::string::npos) event.replace(at, 4, name);
+      lines.push_back(event);
+      if (event.rfind("Uploaded", 0) == 0) lines.push_back(c % 3 ? "  a fine file" : "CALLER # 1");
+    }
+    lines.push_back(name + " off at 1" + std::to_string(c % 10) + ":09:30");
+    lines.push_back(kRule);
+  }
+  return Dos(lines);
+}
+
+TEST(Scanner, TheReadersMarksChangeNothing) {
+  // A first run over a log, then a second over the log grown: with and
+  // without the log read ahead and its lines marked.
+  const std::string first = OddLog(300, 1000);
+  const std::string grown = first + OddLog(300, 1300);
+  ScanRig plain, marked;
+  for (const std::string* log : {&first, &grown}) {
+    plain.Scan(*log);
+    marked.Scan(*log, true);
+    EXPECT_TRUE(SameState(plain.run.state, marked.run.state));
+    for (const char* file : {"KALOUSER.LOG", "KALOUPLD.LST", "KALONEWU.LST", "KALOTOUT.LST"}) {
+      EXPECT_EQ(plain.File(file), marked.File(file)) << file;
+    }
+    for (size_t slot = 0; slot < plain.run.doors.size(); ++slot) {
+      EXPECT_EQ(std::memcmp(&plain.run.doors[slot], &marked.run.doors[slot], sizeof(DoorEntry)), 0) << slot;
+    }
+    for (size_t slot = 0; slot < plain.run.bulletins.size(); ++slot) {
+      EXPECT_EQ(std::memcmp(&plain.run.bulletins[slot], &marked.run.bulletins[slot], sizeof(BulletinEntry)), 0)
+          << slot;
+    }
+    EXPECT_EQ(plain.console.Dump(), marked.console.Dump());
+  }
+  // The odd lines were counted: doors, net mail, new callers added.
+  EXPECT_GT(plain.run.state.EventCounters[12], 0);
+  EXPECT_GT(plain.run.state.EventCounters[25], 0);
+  EXPECT_GT(plain.run.state.EventCounters[9], 0);
+}
+
+}  // namespace
+}  // namespace kalo::testing

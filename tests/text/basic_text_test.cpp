@@ -1,0 +1,75 @@
+// Instr: the 1-based position of a text in another from a start column, 0
+// when it is not there; never fails whatever the start.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "text/basic_text.h"
+
+namespace kalo {
+namespace {
+
+int InstrByFind(const std::string& text, const std::string& needle, int start) {
+  if (start < 1) start = 1;
+  if (static_cast<size_t>(start - 1) > text.size()) return 0;
+  size_t at = text.find(needle, static_cast<size_t>(start - 1));
+  return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+TEST(Instr, FindsTheFirstOccurrenceFromTheStartColumn) {
+  struct Case {
+    const char* text;
+    const char* needle;
+    int start;
+    int expected;
+  };
+  const Case cases[] = {
+      {"JOHN SMITH called at 10:00", " at ", 1, 18},
+      {"Pat at Home called at 10:00", " at ", 1, 4},  // the first, even in the name
+      {"abcabc", "abc", 2, 4},
+      {"abcabc", "abc", 5, 0},
+      {"abc", "", 2, 2},
+      {"abc", "", 4, 4},   // just past the end: the empty text is there
+      {"abc", "", 5, 0},
+      {"abc", "c", 0, 3},  // a start below 1 is 1
+      {"abc", "c", -7, 3},
+      {"ab", "abc", 1, 0},
+      {"aaab", "aab", 1, 2},
+      {"", "", 1, 1},
+      {"", "a", 1, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Instr(c.text, c.needle, c.start), c.expected) << c.text << " / " << c.needle;
+  }
+  // Texts and needles of few characters, so that partial matches abound.
+  uint32_t seed = 3;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::string text, needle;
+    for (uint32_t n = next(12); n > 0; --n) text += "ab \0"[next(4)];
+    for (uint32_t n = next(4); n > 0; --n) needle += "ab \0"[next(4)];
+    int start = static_cast<int>(next(16)) - 2;
+    ASSERT_EQ(Instr(text, needle, start), InstrByFind(text, needle, start)) << round;
+  }
+}
+
+TEST(StartsWith, ComparesTheBeginningExactly) {
+  EXPECT_TRUE(StartsWith("JOHN SMITH off at 10:00", "JOHN SMITH "));
+  EXPECT_TRUE(StartsWith("abc", ""));
+  EXPECT_TRUE(StartsWith("", ""));
+  EXPECT_TRUE(StartsWith("abc", "abc"));
+  EXPECT_TRUE(StartsWith(std::string("a\0b", 3), std::string("a\0", 2)));
+  EXPECT_FALSE(StartsWith("ab", "abc"));
+  EXPECT_FALSE(StartsWith("xbc", "abc"));
+  EXPECT_FALSE(StartsWith("abd", "abc"));
+  EXPECT_FALSE(StartsWith("john smith", "JOHN SMITH"));
+  EXPECT_FALSE(StartsWith("", "a"));
+}
+
+}  // namespace
+}  // namespace kalo

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "text/number_text.h"
+
+namespace kalo {
+namespace {
+
+TEST(NumberText, FormsOfTheProgram) {
+  struct Case {
+    float v;
+    const char* text;
+  } cases[] = {
+      {0, " 0"},          {12, " 12"},          {-3, "-3"},           {0.5f, " .5"},
+      {1.5f, " 1.5"},     {930801, " 930801"},  {9999999, " 9999999"}, {12345678, " 1.234568E+07"},
+      {10000000, " 1E+07"}, {0.6f, " .6"},      {-0.25f, "-.25"},     {0.05f, " .05"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NumberText(c.v), c.text) << c.v;
+  EXPECT_EQ(TrimmedNumberText(0.5f), ".5");
+}
+
+// Whole numbers below 10,000,000 take a short way to their digits; every
+// stored count (a 16-bit field) and a table of other values must come out
+// as the general rule writes them.
+TEST(NumberText, ShortWayForWholeNumbersGivesTheGeneralText) {
+  for (int v = -32768; v <= 32767; ++v) {
+    ASSERT_EQ(NumberText(static_cast<float>(v)), GeneralNumberText(static_cast<float>(v))) << v;
+  }
+  for (int v = -10000000; v <= 10000000; v += 9973) {
+    ASSERT_EQ(NumberText(static_cast<float>(v)), GeneralNumberText(static_cast<float>(v))) << v;
+  }
+  const float values[] = {9999999,   -9999999, 1e7f,     -1e7f,     10000001,        16777216,
+                          930601,    0.0f,     -0.0f,    0.5f,      -0.5f,           9999998.5f,
+                          1234.25f,  1e-3f,    3e38f,    -1e-30f,   std::nanf(""),   HUGE_VALF,
+                          -HUGE_VALF};
+  for (float v : values) EXPECT_EQ(NumberText(v), GeneralNumberText(v)) << v;
+}
+
+TEST(NumberText, WrittenInPlaceWithBlanksInFront) {
+  struct Case {
+    float v;
+    size_t width;
+    const char* text;
+  } cases[] = {
+      {7, 5, "    7"},  {-42, 5, "  -42"}, {12345, 5, " 12345"},  // longer than the width: not cut
+      {1.5f, 5, "  1.5"}, {12345678, 4, " 1.234568E+07"}, {3, 0, " 3"},
+  };
+  for (const Case& c : cases) {
+    char text[kNumberTextRoom];
+    EXPECT_EQ(std::string(text, WriteNumberText(c.v, text, c.width)), c.text) << c.v;
+  }
+}
+
+TEST(NumberText, TextToNumberReadsThePrefix) {
+  EXPECT_EQ(TextToNumber("  1234,1240"), 1234);
+  EXPECT_EQ(TextToNumber("-7x"), -7);
+  EXPECT_EQ(TextToNumber("12:34"), 12);
+  EXPECT_FLOAT_EQ(TextToNumber(" 1.5E3"), 1.5f);
+  EXPECT_EQ(TextToNumber("abc"), 0);
+  EXPECT_EQ(TextToNumber(""), 0);
+  EXPECT_EQ(TextToNumber("  +"), 0);
+  // The short way for plain digit fields gives what the general reading
+  // gives, up to the largest nine-digit numbers, which a float rounds.
+  for (const char* field : {"00", " 06", "1000", "  42", "999999999", "123456789", "16777217", " 0000000",
+                            "1234567890", "12 ", "1.5", "", "12:34", "7.", "12,5", "-3", "+4", " ", "0x1F",
+                            "1234567891234", "999999999.5"}) {
+    EXPECT_EQ(TextToNumber(field), GeneralTextToNumber(field)) << field;
+  }
+  for (uint32_t v = 0; v < 4000000000u; v += v / 7 + 1) {
+    std::string field = std::to_string(v);
+    if (field.size() > 9) break;
+    ASSERT_EQ(TextToNumber(field), GeneralTextToNumber(field)) << field;
+  }
+}
+
+TEST(NumberText, RoundingAndShares) {
+  EXPECT_EQ(RoundHalfEven(24.5), 24);
+  EXPECT_EQ(RoundHalfEven(25.5), 26);
+  EXPECT_EQ(RoundHalfEven(-0.5), 0);
+  EXPECT_EQ(RoundHalfEven(1e30), 9200000000000000000LL);
+  EXPECT_EQ(SharePercent(53, 100), 53);
+  EXPECT_EQ(SharePercent(2, 3), 66);
+  EXPECT_EQ(SharePercent(1, 0), 0);
+  EXPECT_EQ(DateDigits(50102), "050102");
+  EXPECT_EQ(AddInt16(32767, 1), -32768);
+}
+
+}  // namespace
+}  // namespace kalo
