@@ -1,0 +1,36 @@
+#include "text/calendar.h"
+
+#include <gtest/gtest.h>
+
+namespace kalo {
+namespace {
+
+TEST(Calendar, DaysInMonthFollowTheLeapYearRule) {
+  struct Case {
+    int month, year, days;
+  } cases[] = {{1, 1993, 31}, {2, 1993, 28}, {2, 1996, 29}, {2, 2000, 29}, {2, 1900, 28},
+               {4, 1993, 30}, {6, 1993, 30}, {12, 1993, 31}, {0, 1993, 0},  {13, 1993, 0}};
+  for (const Case& c : cases) EXPECT_EQ(DaysInMonth(c.month, c.year), c.days) << c.month << "/" << c.year;
+}
+
+TEST(Calendar, TwoDigitYearsTakeTheCenturyOfTheSystemYear) {
+  EXPECT_EQ(CenturyOf(1999), 1900);
+  EXPECT_EQ(CenturyOf(2000), 2000);
+  // June 1, 1993 was a Tuesday (4); June 1, 2093 a Monday (3).
+  EXPECT_EQ(DayOfWeek(93, 6, 1, 1900), 4);
+  EXPECT_EQ(DayOfWeek(93, 6, 1, 2000), 3);
+  // January and February count as months 13 and 14 of the year before:
+  // January 1, 2000 was a Saturday (0), March 1, 1996 a Friday (6).
+  EXPECT_EQ(DayOfWeek(0, 1, 1, 2000), 0);
+  EXPECT_EQ(DayOfWeek(96, 3, 1, 1900), 6);
+}
+
+TEST(Calendar, MonthNamesArePaddedToNineCharacters) {
+  EXPECT_EQ(MonthName(1), "January  ");
+  EXPECT_EQ(MonthName(9), "September");
+  EXPECT_EQ(MonthName(0), "         ");
+  EXPECT_EQ(MonthName(13), "         ");
+}
+
+}  // namespace
+}  // namespace kalo
