@@ -33,6 +33,14 @@ BulletinEntry DecodeBulletin(const char* b) {
 
 }  // namespace
 
+std::string EncodeBulletinRecord(const BulletinEntry& e) {
+  std::string bytes(kBulletinRecordSize, '\0');
+  EncodeBulletin(e, bytes.data());
+  return bytes;
+}
+
+BulletinEntry DecodeBulletinRecord(const char* bytes) { return DecodeBulletin(bytes); }
+
 void LoadBulletinLog(FileSystem& fs, BulletinTable& bulletins) {
   RecordFile file(fs, kBulletinLog, kBulletinRecordSize);
   const uint64_t count = file.Count();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "model/tables.h"
 #include "platform/file_system.h"
@@ -11,6 +12,10 @@
 namespace kalo {
 
 constexpr size_t kBulletinRecordSize = 46;
+
+// A bulletin's record, and back.
+std::string EncodeBulletinRecord(const BulletinEntry& e);
+BulletinEntry DecodeBulletinRecord(const char* bytes);
 
 // Puts each record into the slot of its own bulletin number (read into
 // slot 0 and exchanged with that slot, so a later record of the same

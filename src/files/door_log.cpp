@@ -29,6 +29,14 @@ DoorEntry DecodeDoor(const char* b) {
 
 }  // namespace
 
+std::string EncodeDoorRecord(const DoorEntry& e) {
+  std::string bytes(kDoorRecordSize, '\0');
+  EncodeDoor(e, bytes.data());
+  return bytes;
+}
+
+DoorEntry DecodeDoorRecord(const char* bytes) { return DecodeDoor(bytes); }
+
 void LoadDoorLog(FileSystem& fs, DoorTable& doors, DoorLogExcess excess) {
   RecordFile file(fs, kDoorLog, kDoorRecordSize);
   uint64_t count = file.Count();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "model/tables.h"
 #include "platform/file_system.h"
@@ -10,6 +11,10 @@
 namespace kalo {
 
 constexpr size_t kDoorRecordSize = 30;
+
+// A door's record, and back.
+std::string EncodeDoorRecord(const DoorEntry& e);
+DoorEntry DecodeDoorRecord(const char* bytes);
 
 // How a load treats a file of more records than the table has slots.
 enum class DoorLogExcess { Stop, Ignore };

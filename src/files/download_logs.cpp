@@ -57,6 +57,14 @@ std::string NameText(const DownloadEntry& e) { return std::string(e.fileName, si
 
 }  // namespace
 
+std::string EncodeDownloadRecord(const DownloadEntry& e) {
+  std::string bytes(kDownloadRecordSize, '\0');
+  EncodeDownload(e, bytes.data());
+  return bytes;
+}
+
+DownloadEntry DecodeDownloadRecord(const char* bytes) { return DecodeDownload(bytes); }
+
 void LoadMonthDownloads(FileSystem& fs, DownloadTable& table) {
   std::vector<DownloadEntry> month = LoadRecords(fs, kMonthLog, kTableCapacity);
   // The slot after the loaded entries is the last one searched; a full

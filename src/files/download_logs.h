@@ -4,6 +4,7 @@
 // timesDownloaded int16).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "model/download_table.h"
@@ -13,6 +14,10 @@
 namespace kalo {
 
 constexpr size_t kDownloadRecordSize = 14;
+
+// A file's download record, and back.
+std::string EncodeDownloadRecord(const DownloadEntry& e);
+DownloadEntry DecodeDownloadRecord(const char* bytes);
 
 // Fills the table from KALODN01.LOG (created empty when missing), slots 1
 // onward up to slot 1000; downloadCount is the count loaded + 1, at most

@@ -44,6 +44,12 @@ void EncodeUserRecord(const UserRecord& r, char* b) {
   EncodeInt16(&b[48], r.extensionsUsed);
 }
 
+std::string EncodeUserRecord(const UserRecord& r) {
+  std::string bytes(kUserRecordSize, '\0');
+  EncodeUserRecord(r, bytes.data());
+  return bytes;
+}
+
 UserRecord DecodeUserRecord(const char* b) {
   UserRecord r{};
   std::memcpy(r.userName, b, 30);

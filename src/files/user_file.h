@@ -19,6 +19,7 @@ constexpr size_t kUserRecordSize = 50;
 
 // The record's 50 bytes at `out`, and back.
 void EncodeUserRecord(const UserRecord& r, char* out);
+std::string EncodeUserRecord(const UserRecord& r);
 UserRecord DecodeUserRecord(const char* bytes);
 
 // The month's per-user totals while the scan runs. KALOUSER.LOG is read

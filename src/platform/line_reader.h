@@ -8,6 +8,7 @@
 // in the same order, and a failed read where it would have happened.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -55,7 +56,8 @@ class LineReader {
   // The bytes of the file up to the end of the last line read or passed
   // over, line end included: where the unread part of the file begins.
   uint64_t Offset() const {
-    return next_ == 0 ? block_.start : block_.start + block_.ends[next_ - 1] + 1;
+    // A last line without a line end ends at the end of the block.
+    return next_ == 0 ? block_.start : block_.start + std::min(block_.ends[next_ - 1] + 1, block_.size);
   }
 
   // A piece of the file cut at line ends: whole lines, each ended by its

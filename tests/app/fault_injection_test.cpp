@@ -12,10 +12,13 @@
 #include <set>
 #include <sstream>
 
-#include "config/settings.h"
-#include "datafiles/download_entry.h"
-#include "datafiles/user_record.h"
-#include "driver/run_sequence.h"
+#include "app/run_sequence.h"
+#include "files/bulletin_log.h"
+#include "files/door_log.h"
+#include "files/download_logs.h"
+#include "files/user_file.h"
+#include "model/download_table.h"
+#include "model/settings.h"
 #include "testing/faulty_file_system.h"
 #include "text/basic_text.h"
 #include "text/coding.h"
@@ -71,7 +74,7 @@ std::string Download(const std::string& name, int times) {
   DownloadEntry e{};
   SetTextField(e.fileName, name);
   e.timesDownloaded = static_cast<int16_t>(times);
-  return EncodeDownloadEntry(e);
+  return EncodeDownloadRecord(e);
 }
 
 // One call of the callers log: its record, logon line, events, name line.
@@ -131,11 +134,11 @@ void FillBbs(MemoryFileSystem& fs, bool monthEnd) {
   DoorEntry door{};
   SetTextField(door.doorName, "TW2002");
   door.timesEntered = 3;
-  fs.SetFile("KALODOOR.LOG", EncodeDoorEntry(door));
+  fs.SetFile("KALODOOR.LOG", EncodeDoorRecord(door));
   BulletinEntry bull{};
   bull.bulletinNumber = 1;
   bull.mainReads = 4;
-  fs.SetFile("KALOBULL.LOG", EncodeBulletinEntry(bull));
+  fs.SetFile("KALOBULL.LOG", EncodeBulletinRecord(bull));
   fs.SetFile("KALONEWU.LST", Dos({"[ ] MARY JONES is a new user as of " + m + "-02-93"}));
   fs.SetFile("KALOUPLD.LST", Dos({"OLDFILE.ZIP     Uploaded By JOHN SMITH  On " + m + "-03-93"}));
   for (const char* base : {"POPULAR", "TOP1000", "DOORS", "MAINBULL", "DOORBULL", "STATS", "TIMES",

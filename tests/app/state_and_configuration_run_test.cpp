@@ -31,7 +31,7 @@ TEST(BadSetupRun, StopsWithTheFileNamed) {
   };
   const std::vector<Case> cases = {
       {"no configuration", false, "", "", "", "KALOSCOP.CFG"},
-      {"bulletin 1001", true, "mbull_1001=Too far", "", "", "KALOSCOP.CFG line 2"},
+      {"bulletin 1001", true, "mbull_1001=Too far", "", "", "KALOSCOP.CFG: line 2"},
       {"short state", true, "", shortState, "", "KALOSCOP.DAT"},
       {"bulletin log", true, "", goodState, badBulletin, "KALOBULL.LOG"},
   };

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/run_sequence.h"
+#include "app/run_sequence.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "testing/memory_file_system.h"

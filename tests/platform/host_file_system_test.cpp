@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/host_file_system.h"
+#include "platform/line_reader.h"
 #include "platform/text_file.h"
 
 namespace kalo {

@@ -12,6 +12,8 @@
 namespace kalo {
 namespace {
 
+using Lines = std::vector<std::string>;
+
 TEST(TextFiles, AppendTouchReadAndJoin) {
   MemoryFileSystem fs;
   TouchFile(fs, "CALLERS.LOG");

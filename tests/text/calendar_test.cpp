@@ -16,9 +16,9 @@ TEST(Calendar, DaysInMonthFollowTheLeapYearRule) {
 TEST(Calendar, TwoDigitYearsTakeTheCenturyOfTheSystemYear) {
   EXPECT_EQ(CenturyOf(1999), 1900);
   EXPECT_EQ(CenturyOf(2000), 2000);
-  // June 1, 1993 was a Tuesday (4); June 1, 2093 a Monday (3).
-  EXPECT_EQ(DayOfWeek(93, 6, 1, 1900), 4);
-  EXPECT_EQ(DayOfWeek(93, 6, 1, 2000), 3);
+  // June 1, 1993 was a Tuesday (3); June 1, 2093 a Monday (2).
+  EXPECT_EQ(DayOfWeek(93, 6, 1, 1900), 3);
+  EXPECT_EQ(DayOfWeek(93, 6, 1, 2000), 2);
   // January and February count as months 13 and 14 of the year before:
   // January 1, 2000 was a Saturday (0), March 1, 1996 a Friday (6).
   EXPECT_EQ(DayOfWeek(0, 1, 1, 2000), 0);
