@@ -29,12 +29,13 @@ int Console::IndexOf(int row, int column) {
 }
 
 Cell Console::At(int row, int column) const {
+  WriteWaitingLines();
   int i = IndexOf(row, column);
   if (i < 0) return Cell{};
   return Cell{chars_[static_cast<size_t>(i)], attrs_[static_cast<size_t>(i)]};
 }
 
-void Console::Set(int row, int column, Cell cell) {
+void Console::Set(int row, int column, Cell cell) const {
   int i = IndexOf(row, column);
   if (i < 0) return;
   if (row >= top_ && row <= bottom_) blankAreaAttr_ = -1;
@@ -42,7 +43,7 @@ void Console::Set(int row, int column, Cell cell) {
   attrs_[static_cast<size_t>(i)] = cell.attr;
 }
 
-void Console::Fill(int index, const char* text, size_t n, uint8_t attr) {
+void Console::Fill(int index, const char* text, size_t n, uint8_t attr) const {
   size_t i = static_cast<size_t>(index);
   if (i < static_cast<size_t>(bottom_ * kColumns) && i + n > static_cast<size_t>((top_ - 1) * kColumns)) {
     blankAreaAttr_ = -1;
@@ -56,6 +57,7 @@ void Console::Fill(int index, const char* text, size_t n, uint8_t attr) {
 }
 
 std::string Console::RowText(int row) const {
+  WriteWaitingLines();
   std::string out;
   for (int c = 1; c <= kColumns; ++c) out += static_cast<char>(At(row, c).ch);
   return out;
@@ -66,12 +68,14 @@ void Console::Changed() {
 }
 
 void Console::ClearScreen() {
+  WriteWaitingLines();
   Fill(0, nullptr, kCells, static_cast<uint8_t>(background_ * 16 + 7));
   row_ = column_ = 1;
   Changed();
 }
 
 void Console::SetColor(int foreground, int background) {
+  WriteWaitingLines();
   foreground_ = foreground;
   background_ = background;
 }
@@ -86,6 +90,7 @@ int Console::CurrentAttribute() const {
 }
 
 void Console::SetTextArea(int top, int bottom) {
+  WriteWaitingLines();
   top_ = std::clamp(top, 1, kRows);
   bottom_ = std::clamp(bottom, top_, kRows);
   blankAreaAttr_ = -1;
@@ -96,6 +101,9 @@ void Console::SetTextArea(int top, int bottom) {
 }
 
 void Console::ClearTextArea() {
+  // Lines that wait would be blanked at once: they are dropped unwritten.
+  // (ShowLine already set the current colour, the last one's.)
+  waiting_ = 0;
   uint8_t attr = static_cast<uint8_t>((background_ & 7) * 16 + 7);
   // The rows of the text area are whole rows, one block of cells; an area
   // still blank from the last clearing in the same colour stays as it is.
@@ -108,7 +116,7 @@ void Console::ClearTextArea() {
   Changed();
 }
 
-void Console::ScrollTextArea() {
+void Console::ScrollTextArea() const {
   size_t first = static_cast<size_t>((top_ - 1) * kColumns);
   size_t last = static_cast<size_t>(bottom_ * kColumns);
   std::memmove(&chars_[first], &chars_[first + kColumns], last - first - kColumns);
@@ -117,7 +125,7 @@ void Console::ScrollTextArea() {
   Fill(static_cast<int>(last) - kColumns, nullptr, kColumns, attr);
 }
 
-void Console::NewLine() {
+void Console::NewLine() const {
   column_ = 1;
   if (row_ >= bottom_) {
     row_ = bottom_;
@@ -133,7 +141,7 @@ void Console::PutChar(uint8_t ch) {
   ++column_;
 }
 
-void Console::PutText(std::string_view text) {
+void Console::PutText(std::string_view text) const {
   uint8_t attr = static_cast<uint8_t>(CurrentAttribute());
   size_t i = 0;
   while (i < text.size()) {
@@ -147,6 +155,7 @@ void Console::PutText(std::string_view text) {
 }
 
 void Console::Print(std::string_view text, Echo echo) {
+  WriteWaitingLines();
   PutText(text);
   if (echo == Echo::Yes) {
     pendingMessage_ += text;
@@ -156,6 +165,7 @@ void Console::Print(std::string_view text, Echo echo) {
 }
 
 void Console::PrintLine(std::string_view text, Echo echo) {
+  WriteWaitingLines();
   PutText(text);
   NewLine();
   if (echo == Echo::Yes) {
@@ -172,29 +182,76 @@ void Console::FlushMessage() {
   pendingEcho_ = false;
 }
 
-void Console::Tab(int column) {
-  if (column_ > column) {
-    NewLine();
-    FlushMessage();
-  }
+bool Console::TabTo(int column) const {
+  const bool newLine = column_ > column;
+  if (newLine) NewLine();
   // The blanks up to `column` (never past the row end) in one run.
   int end = std::min(column, kColumns + 1);
   if (column_ < end) {
     int n = end - column_;
     int at = IndexOf(row_, column_);
     if (at >= 0) Fill(at, nullptr, static_cast<size_t>(n), static_cast<uint8_t>(CurrentAttribute()));
-    if (pendingEcho_) pendingMessage_.append(static_cast<size_t>(n), ' ');
     column_ = end;
+  }
+  return newLine;
+}
+
+void Console::Tab(int column) {
+  WriteWaitingLines();
+  const int from = column_;
+  if (TabTo(column)) {
+    FlushMessage();
+  } else if (pendingEcho_ && column_ > from) {
+    pendingMessage_.append(static_cast<size_t>(column_ - from), ' ');
   }
   Changed();
 }
 
+void Console::ShowLine(int column, int foreground, std::string_view text) {
+  // A line may wait only on a screen nobody watches, from a cursor inside
+  // the text area (so that it changes nothing outside it) and with no
+  // echoed text pending (which its line end would hand over).
+  const bool mayWait = waiting_ > 0 || (!watcher_ && !pendingEcho_ && row_ >= top_ && row_ <= bottom_);
+  if (mayWait) {
+    if (waiting_ == kMostWaiting) WriteWaitingLines();
+    foreground_ = foreground;
+    background_ = 0;
+    if (waiting_ == waitingLines_.size()) waitingLines_.emplace_back();
+    WaitingLine& line = waitingLines_[waiting_++];
+    line.column = column;
+    line.foreground = foreground;
+    line.text.assign(text);
+    return;
+  }
+  SetColor(foreground, 0);
+  Tab(column);
+  PrintLine(text, Echo::No);
+}
+
+void Console::WriteWaitingLines() const {
+  if (waiting_ == 0) return;
+  const size_t count = waiting_;
+  waiting_ = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const WaitingLine& line = waitingLines_[i];
+    foreground_ = line.foreground;
+    background_ = 0;
+    TabTo(line.column);
+    PutText(line.text);
+    NewLine();
+  }
+}
+
 void Console::Dot() {
+  WriteWaitingLines();
   PutChar('.');
   Changed();
 }
 
 void Console::WriteAt(int row, int column, std::string_view text, int attr) {
+  // Rows outside the text area are the same whether the lines that wait
+  // are written first or not.
+  if (row >= top_ && row <= bottom_) WriteWaitingLines();
   if (row >= 1 && row <= kRows) {
     // Only the part of the text that falls on the row is written.
     long long first = std::max<long long>(column, 1);
@@ -216,6 +273,7 @@ void Console::ShowCentered(int row, std::string_view text, int attr) {
 
 void Console::OpenWindow(int top, int left, int height, int width, int attr, int frame,
                          int shadow, int /*speed*/) {
+  WriteWaitingLines();
   if (left == 1) left = 2;
   int bottom = top + height - 1, right = left + width - 1;
   if (top < 1 || left < 1 || height < 2 || width < 2 || bottom > kRows || right > kColumns) return;
@@ -254,6 +312,7 @@ void Console::OpenWindow(int top, int left, int height, int width, int attr, int
 }
 
 void Console::CloseWindow(int /*speed*/) {
+  WriteWaitingLines();
   if (windows_.empty()) return;
   SavedWindow w = std::move(windows_.back());
   windows_.pop_back();
@@ -264,6 +323,7 @@ void Console::CloseWindow(int /*speed*/) {
 }
 
 std::string Console::Dump() const {
+  WriteWaitingLines();
   std::string out;
   for (int r = 1; r <= kRows; ++r) {
     out += RowText(r);

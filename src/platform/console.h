@@ -2,6 +2,12 @@
 // window kit, direct writes, and ordinary console output that scrolls
 // inside the text area. A front end (ConsoleListener) shows it: drawn on a
 // terminal, or as plain lines elsewhere.
+//
+// On a screen nobody watches, the lines shown with ShowLine wait instead
+// of being written: a scan shows every line of the log, and the next call
+// blanks the text area before anything looks at them, so most are dropped
+// unwritten. Whatever reads or changes the screen first writes the lines
+// that wait, so the screen always reads as if every line had been written.
 #pragma once
 
 #include <cstdint>
@@ -41,11 +47,10 @@ class Console {
 
   Console();
   void SetListener(ConsoleListener* listener) {
+    WriteWaitingLines();
     listener_ = listener;
     watcher_ = listener && listener->WatchesScreen() ? listener : nullptr;
   }
-  // True when a front end shows the cells as they change.
-  bool Watched() const { return watcher_ != nullptr; }
 
   // Cell at row, column (both from 1); a blank cell off the screen.
   Cell At(int row, int column) const;
@@ -78,11 +83,20 @@ class Console {
   // Hands the listener the echoed text of a line that has no line end yet
   // (at the end of a run, so that nothing echoed is lost).
   void FlushMessage();
-  // True when echoed text without a line end waits for FlushMessage.
-  bool EchoPending() const { return pendingEcho_; }
+  // A line of the text area that is not echoed: the colour `foreground` on
+  // black, blanks up to `column` (a line end first when the cursor is past
+  // it), then `text` and a line end. On a screen nobody watches it may
+  // wait (see above).
+  void ShowLine(int column, int foreground, std::string_view text);
 
-  int CursorRow() const { return row_; }
-  int CursorColumn() const { return column_; }
+  int CursorRow() const {
+    WriteWaitingLines();
+    return row_;
+  }
+  int CursorColumn() const {
+    WriteWaitingLines();
+    return column_;
+  }
 
   // Text straight into the cells from row, column in `attr`; the cursor
   // does not move and nothing scrolls. Cells off the screen are dropped.
@@ -109,30 +123,48 @@ class Console {
   };
   // Index of a cell on the screen, or -1 off it.
   static int IndexOf(int row, int column);
-  void Set(int row, int column, Cell cell);
+  void Set(int row, int column, Cell cell) const;
   // `n` cells from `index` on: the characters of `text` (or blanks when
   // null), all in `attr`.
-  void Fill(int index, const char* text, size_t n, uint8_t attr);
+  void Fill(int index, const char* text, size_t n, uint8_t attr) const;
   void PutChar(uint8_t ch);
   // PutChar for each character of `text`, a row's part at a time.
-  void PutText(std::string_view text);
-  void NewLine();
-  void ScrollTextArea();
+  void PutText(std::string_view text) const;
+  void NewLine() const;
+  void ScrollTextArea() const;
   void Changed();
+  // Blanks in the current colour up to `column` (a line end first when
+  // the cursor is past it); true when it took a line end.
+  bool TabTo(int column) const;
+  // Writes the lines that wait, in order, leaving the current colour as it
+  // is. Const because the screen reads the same before and after.
+  void WriteWaitingLines() const;
+
+  // The lines that wait: the first `waiting_` of `waitingLines_` (kept with
+  // the room of their texts, for reuse).
+  struct WaitingLine {
+    int column;
+    int foreground;
+    std::string text;
+  };
+  static constexpr size_t kMostWaiting = 64;
+  mutable std::vector<WaitingLine> waitingLines_;
+  mutable size_t waiting_ = 0;
 
   // The characters and the attributes in two planes, row after row, so
   // that a run of text is one copy and its colour one fill.
-  std::vector<uint8_t> chars_;
-  std::vector<uint8_t> attrs_;
+  // (Mutable: the waiting lines are written into them from const readers.)
+  mutable std::vector<uint8_t> chars_;
+  mutable std::vector<uint8_t> attrs_;
   std::vector<SavedWindow> windows_;
   ConsoleListener* listener_ = nullptr;
   ConsoleListener* watcher_ = nullptr;  // listener_ when it watches the screen
-  int row_ = 1, column_ = 1;
+  mutable int row_ = 1, column_ = 1;
   int top_ = 1, bottom_ = kRows;
-  int foreground_ = 7, background_ = 0;
+  mutable int foreground_ = 7, background_ = 0;
   // The attribute of the blanks that alone fill the text area since it was
   // last cleared; -1 when anything may have been written there since.
-  int blankAreaAttr_ = -1;
+  mutable int blankAreaAttr_ = -1;
   bool cursorHidden_ = false;
   std::string pendingMessage_;
   bool pendingEcho_ = false;

@@ -26,10 +26,6 @@ struct ScanState {
 };
 
 // Shows a log line in the text area: from column 7, in `color` on black.
-inline void ShowLogLine(ScanState& s, int color, std::string_view text) {
-  s.in.console.SetColor(color, 0);
-  s.in.console.Tab(7);
-  s.in.console.PrintLine(text, Echo::No);
-}
+inline void ShowLogLine(ScanState& s, int color, std::string_view text) { s.in.console.ShowLine(7, color, text); }
 
 }  // namespace kalo
