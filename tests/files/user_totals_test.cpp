@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "callerlog/user_totals.h"
-#include "text/coding.h"
+#include "file_bytes.h"
+#include "files/user_file.h"
 #include "testing/memory_file_system.h"
+#include "text/coding.h"
 
 namespace kalo {
 namespace {
@@ -49,7 +50,7 @@ TEST(UserTotals, EndsAsMergingCallByCallIntoTheFile) {
     for (int i = 0; i < 4; ++i) expected.push_back(call());
     expected.push_back(expected[1]);
     std::string before;
-    for (const UserRecord& r : expected) before += EncodeUserRecord(r);
+    for (const UserRecord& r : expected) before += testing::UserBytes(r);
 
     MemoryFileSystem fs;
     fs.SetFile("KALOUSER.LOG", before);
@@ -61,7 +62,7 @@ TEST(UserTotals, EndsAsMergingCallByCallIntoTheFile) {
     }
     totals.Save();
     std::string after;
-    for (const UserRecord& r : expected) after += EncodeUserRecord(r);
+    for (const UserRecord& r : expected) after += testing::UserBytes(r);
     ASSERT_NE(fs.Find("KALOUSER.LOG"), nullptr);
     EXPECT_EQ(*fs.Find("KALOUSER.LOG"), after) << names << " names";
   }
@@ -72,12 +73,12 @@ TEST(UserTotals, ARunThatStopsBeforeSavingLeavesTheFileAsItWas) {
   UserRecord before{};
   SetTextField(before.userName, "AMY ASH");
   before.calls = 3;
-  fs.SetFile("KALOUSER.LOG", EncodeUserRecord(before));
+  fs.SetFile("KALOUSER.LOG", testing::UserBytes(before));
   {
     UserTotals totals(fs);
     for (int i = 0; i < 5000; ++i) totals.Merge(before);
   }  // dropped without Save, as when the scan stops with an error
-  EXPECT_EQ(*fs.Find("KALOUSER.LOG"), EncodeUserRecord(before));
+  EXPECT_EQ(*fs.Find("KALOUSER.LOG"), testing::UserBytes(before));
 }
 
 }  // namespace

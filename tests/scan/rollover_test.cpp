@@ -2,35 +2,29 @@
 
 #include <gtest/gtest.h>
 
-#include "callerlog/rollover.h"
-#include "driver/run.h"
-#include "platform/text_file.h"
-#include "test_support.h"
+#include "scan/rollover.h"
+#include "scan/scan_state.h"
+#include "scan_rig.h"
 
 namespace kalo {
 namespace {
 
 using testing::Dos;
 
-// A run whose scan stands right after the new month's logon line: `rest`
-// is what the callers log holds after it.
-struct Rollover {
-  MemoryFileSystem fs;
-  Console console;
-  FixedClock clock{"02-01-1993"};
-  Random random{1};
-  Run run{fs, console, clock, random};
-  std::unique_ptr<WriteStream> uploads = fs.OpenWrite("KALOUPLD.LST", WriteMode::Append);
-
+// A scan that stands right after the new month's logon line: `rest` is
+// what the callers log holds after it.
+struct Rollover : testing::ScanRig {
   std::string Go(const std::string& logon, float callNumber, const std::string& rest) {
     fs.SetFile("CALLERS.LOG", rest);
     LineReader log(fs.OpenRead("CALLERS.LOG"));
-    ScanState scan(log, *uploads);
-    scan.LogLine = logon;
-    scan.CallNumber = callNumber;
-    console.SetTextArea(10, 22);
+    OperatorLists lists(fs);
+    UserTotals users(fs);
+    const ScanInput in = Input(log, lists, users);
+    ScanState scan(in);
+    scan.logLine = logon;
+    scan.callNumber = callNumber;
     console.ClearTextArea();
-    StartNewCallersLog(run, scan);
+    StartNewCallersLog(scan);
     EXPECT_TRUE(log.AtEnd());
     const std::string* out = fs.Find("NEW.LOG");
     return out ? *out : "<no NEW.LOG>";
@@ -66,7 +60,6 @@ TEST(Rollover, NewLogKeepsEveryLineWholeWithTheCallLayout) {
                  "caller # 125 in another case",
                  "   MARY JONES called at 09:00:00 on 02-01-93 at 14400 Baud.",
                  "        Tab\there stays"}));
-  EXPECT_EQ(r.run.MonthChanged, 1);
   // One dot per call record copied, after the notice.
   EXPECT_EQ(r.console.RowText(11).substr(0, 25), "Starting New Callers Log ");
   EXPECT_EQ(r.console.RowText(13).substr(0, 3), ".. ");

@@ -1,51 +1,64 @@
-// A run held in memory for the scanner, classifier and download tests: the
-// tables of a fresh run, the text area the driver sets before the scan,
-// and the settings and state filled by hand.
+// What the scan is handed, held in memory: the tables, settings and state
+// of a fresh run, its files, and the console with the text area the run
+// sets before the scan (rows 10 to 22).
 #pragma once
 
-#include <memory>
 #include <string>
+#include <vector>
 
-#include "callerlog/log_line_facts.h"
-#include "callerlog/scan_state.h"
-#include "callerlog/scanner.h"
-#include "config/settings.h"
-#include "datafiles/user_record.h"
-#include "driver/run.h"
-#include "platform/clock.h"
+#include "files/operator_lists.h"
+#include "files/user_file.h"
+#include "model/download_table.h"
+#include "model/month_state.h"
+#include "model/settings.h"
+#include "model/tables.h"
+#include "model/user_record.h"
 #include "platform/console.h"
+#include "platform/line_reader.h"
+#include "scan/scanner.h"
 #include "testing/memory_file_system.h"
-#include "platform/text_file.h"
 
 namespace kalo::testing {
+
+// Lines joined with CR LF after each: the bytes of a DOS text file.
+inline std::string Dos(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\r\n";
+  return out;
+}
 
 struct ScanRig {
   MemoryFileSystem fs;
   Console console;
-  FixedClock clock{"06-15-1993"};
-  Random random{1};
-  Run run{fs, console, clock, random};
+  Settings settings;
+  MonthlyState state;
+  DoorTable doors = NewDoorTable();
+  BulletinTable bulletins = NewBulletinTable();
+  DownloadTable downloads;
 
   ScanRig() {
-    run.doors = NewDoorTable();
-    run.bulletins = NewBulletinTable();
-    run.downloads.table.assign(kTableCapacity + 1, DownloadEntry{});
-    run.settings.CALLERS_LOG = "CALLERS.LOG";
+    settings.callersLog = "CALLERS.LOG";
     console.SetTextArea(10, 22);
     console.SetColor(15, 1);
   }
 
-  // One scan over `log` (the bytes of the callers log), as the driver runs
-  // it; with `readAhead`, the log read ahead and its lines marked as the
-  // driver has them.
-  void Scan(const std::string& log, bool readAhead = false) {
+  // What the scan reads and updates, with the given log, lists and user
+  // totals.
+  ScanInput Input(LineReader& log, OperatorLists& lists, UserTotals& users) {
+    return {settings, state, doors, bulletins, downloads, log, lists, users, fs, console};
+  }
+
+  // One scan over `log` (the bytes of the callers log), as a run makes it:
+  // the lists and the user totals are opened for the scan and closed after
+  // it.
+  ScanResult Scan(const std::string& log, LineReader::ReadAhead readAhead = LineReader::ReadAhead::No) {
     fs.SetFile("CALLERS.LOG", log);
-    auto uploads = fs.OpenWrite("KALOUPLD.LST", WriteMode::Append);
-    LineReader reader = readAhead
-                            ? LineReader(fs.OpenRead("CALLERS.LOG"), LineReader::ReadAhead::Yes, InspectLogLine)
-                            : LineReader(fs.OpenRead("CALLERS.LOG"));
-    ScanCallersLog(run, reader, *uploads);
-    uploads->Close();
+    LineReader reader(fs.OpenRead("CALLERS.LOG"), readAhead);
+    OperatorLists lists(fs);
+    UserTotals users(fs);
+    const ScanResult result = ScanCallersLog(Input(reader, lists, users));
+    lists.Close();
+    return result;
   }
 
   std::string File(const std::string& name) const {
@@ -67,5 +80,12 @@ inline UserRecord UserAt(const std::string& bytes, size_t n) {
 }
 
 inline std::string NameOf(const UserRecord& r) { return std::string(r.userName, 30); }
+
+// The record's 50 bytes in KALOUSER.LOG.
+inline std::string UserBytes(const UserRecord& r) {
+  std::string bytes(kUserRecordSize, '\0');
+  EncodeUserRecord(r, bytes.data());
+  return bytes;
+}
 
 }  // namespace kalo::testing

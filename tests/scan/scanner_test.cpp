@@ -6,10 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "scan_rig.h"
 #include "text/basic_text.h"
 #include "text/coding.h"
-#include "scan_rig.h"
-#include "test_support.h"
 
 namespace kalo::testing {
 namespace {
@@ -66,14 +65,14 @@ int RowWith(const ScanRig& rig, const std::string& text) {
 
 TEST(Scanner, FirstRunCountsEveryCall) {
   ScanRig rig;
-  rig.run.settings.LOCAL_CALLS = 1;
+  rig.settings.localCalls = true;
   rig.Scan(FirstLog());
-  const MonthlyState& st = rig.run.state;
+  const MonthlyState& st = rig.state;
 
-  EXPECT_EQ(st.EventCounters[1], 3);
-  EXPECT_EQ(st.EventCounters[2], 1);
-  EXPECT_EQ(st.EventCounters[5], 1);
-  EXPECT_EQ(st.EventCounters[14], 1);
+  EXPECT_EQ(st.EventCounters[Event::Calls], 3);
+  EXPECT_EQ(st.EventCounters[Event::AnsiCalls], 1);
+  EXPECT_EQ(st.EventCounters[Event::PublicMessages], 1);
+  EXPECT_EQ(st.EventCounters[Event::FilesDownloaded], 1);
   EXPECT_EQ(st.HourlyCalls[10], 1);
   EXPECT_EQ(st.HourlyCalls[23], 1);
   EXPECT_EQ(st.HourlyCalls[9], 1);
@@ -103,17 +102,17 @@ TEST(Scanner, FirstRunCountsEveryCall) {
 
 TEST(Scanner, SecondRunOverTheSameLogCountsNothing) {
   ScanRig rig;
-  rig.run.settings.LOCAL_CALLS = 1;
+  rig.settings.localCalls = true;
   rig.Scan(FirstLog());
-  MonthlyState before = rig.run.state;
+  MonthlyState before = rig.state;
   std::string users = rig.File("KALOUSER.LOG");
-  int downloads = rig.run.downloads.table[1].timesDownloaded;
+  int downloads = rig.downloads[1].timesDownloaded;
 
   rig.console.ClearTextArea();
   rig.Scan(FirstLog());
-  EXPECT_TRUE(SameState(before, rig.run.state));
+  EXPECT_TRUE(SameState(before, rig.state));
   EXPECT_EQ(rig.File("KALOUSER.LOG"), users);
-  EXPECT_EQ(rig.run.downloads.table[1].timesDownloaded, downloads);
+  EXPECT_EQ(rig.downloads[1].timesDownloaded, downloads);
 
   // The log's first line, then the notice once and the number of each call
   // passed over, redrawn in place in a new colour: 101 in colour 1, then
@@ -128,12 +127,12 @@ TEST(Scanner, SecondRunOverTheSameLogCountsNothing) {
 
 TEST(Scanner, GrownLogCountsOnlyTheNewCalls) {
   ScanRig rig;
-  rig.run.settings.LOCAL_CALLS = 1;
+  rig.settings.localCalls = true;
   rig.Scan(FirstLog());
   rig.Scan(GrownLog());
-  const MonthlyState& st = rig.run.state;
+  const MonthlyState& st = rig.state;
 
-  EXPECT_EQ(st.EventCounters[1], 5);
+  EXPECT_EQ(st.EventCounters[Event::Calls], 5);
   EXPECT_EQ(st.LastCallerNumber, 105);
   EXPECT_EQ(st.BaudCalls[5], 1);
   EXPECT_EQ(st.BaudCalls[3], 2);
@@ -158,13 +157,13 @@ TEST(Scanner, NumberingThatRestartsIsCountedOnceCountingHasStarted) {
   }
   ScanRig rig;
   rig.Scan(log);
-  EXPECT_EQ(rig.run.state.EventCounters[1], 4);
-  EXPECT_EQ(rig.run.state.LastCallerNumber, 4);
-  EXPECT_EQ(rig.run.state.HighestCallerNumber, 11);
+  EXPECT_EQ(rig.state.EventCounters[Event::Calls], 4);
+  EXPECT_EQ(rig.state.LastCallerNumber, 4);
+  EXPECT_EQ(rig.state.HighestCallerNumber, 11);
 
-  MonthlyState before = rig.run.state;
+  MonthlyState before = rig.state;
   rig.Scan(log);
-  EXPECT_TRUE(SameState(before, rig.run.state));
+  EXPECT_TRUE(SameState(before, rig.state));
   EXPECT_EQ(UserAt(rig.File("KALOUSER.LOG"), 1).calls, 4);
 }
 
@@ -184,18 +183,19 @@ std::string Calls(int first, const std::vector<std::string>& dates) {
 TEST(Scanner, NewMonthAfterMoreThanTenCallsEndsTheScan) {
   struct Case {
     std::string oldMonth, newMonth;
-    float previousMonth, previousYear;
+    int finishedMonth, finishedYear;
   };
   for (const Case& c : {Case{"06-30-93", "07-01-93", 6, 93}, Case{"01-31-05", "02-01-05", 1, 5}}) {
     ScanRig rig;
-    rig.Scan(Calls(1, std::vector<std::string>(11, c.oldMonth)) +
-             Calls(12, {c.newMonth, c.newMonth}));
-    const MonthlyState& st = rig.run.state;
-    EXPECT_EQ(rig.run.MonthChanged, 1) << c.newMonth;
-    EXPECT_EQ(rig.run.PreviousMonth, c.previousMonth) << c.newMonth;
-    EXPECT_EQ(rig.run.PreviousYear, c.previousYear) << c.newMonth;
-    EXPECT_EQ(st.EventCounters[1], 11);
-    EXPECT_EQ(st.EventCounters[14], 11);
+    const ScanResult result = rig.Scan(Calls(1, std::vector<std::string>(11, c.oldMonth)) +
+                                       Calls(12, {c.newMonth, c.newMonth}));
+    const MonthlyState& st = rig.state;
+    EXPECT_TRUE(result.monthChanged) << c.newMonth;
+    EXPECT_EQ(result.finished.month, c.finishedMonth) << c.newMonth;
+    EXPECT_EQ(result.finished.year, c.finishedYear) << c.newMonth;
+    EXPECT_TRUE(rig.fs.Find("NEW.LOG")) << c.newMonth;
+    EXPECT_EQ(st.EventCounters[Event::Calls], 11);
+    EXPECT_EQ(st.EventCounters[Event::FilesDownloaded], 11);
     EXPECT_EQ(st.LastCallerNumber, 11);
     EXPECT_EQ(st.HourlyCalls[10], 11);
     // The new month's first call is left to the next run: no record.
@@ -207,11 +207,11 @@ TEST(Scanner, NewMonthAfterMoreThanTenCallsEndsTheScan) {
 
 TEST(Scanner, NewMonthAfterTenCallsOrFewerIsPassedOver) {
   ScanRig rig;
-  rig.Scan(Calls(1, std::vector<std::string>(10, "06-30-93")) +
-           Calls(11, {"07-01-93", "07-02-93"}));
-  EXPECT_EQ(rig.run.MonthChanged, 0);
-  EXPECT_EQ(rig.run.state.EventCounters[1], 12);
-  EXPECT_EQ(rig.run.state.LastCallDate, 930702);
+  const ScanResult result =
+      rig.Scan(Calls(1, std::vector<std::string>(10, "06-30-93")) + Calls(11, {"07-01-93", "07-02-93"}));
+  EXPECT_FALSE(result.monthChanged);
+  EXPECT_EQ(rig.state.EventCounters[Event::Calls], 12);
+  EXPECT_EQ(rig.state.LastCallDate, 930702);
   EXPECT_FALSE(rig.fs.Find("NEW.LOG"));
   EXPECT_EQ(rig.File("KALOUSER.LOG").size(), 12 * kUserRecordSize);
 }
@@ -234,7 +234,7 @@ TEST(Scanner, SpeedClassesReadThroughTheFourCharacterWindow) {
     ScanRig rig;
     rig.Scan(Dos({"CALLER # 1", std::string("Ann Lee called at 10:00:00 on 06-01-93 at ") + c.ending}));
     for (int k = 0; k <= 10; ++k) {
-      EXPECT_EQ(rig.run.state.BaudCalls[k], k == c.speedClass ? 1 : 0) << c.ending << " class " << k;
+      EXPECT_EQ(rig.state.BaudCalls[k], k == c.speedClass ? 1 : 0) << c.ending << " class " << k;
     }
     EXPECT_NE(rig.Row(9).find(std::string("06-01-93  ") + c.shown), std::string::npos)
         << c.ending << ": " << rig.Row(9);
@@ -243,22 +243,22 @@ TEST(Scanner, SpeedClassesReadThroughTheFourCharacterWindow) {
 
 TEST(Scanner, LocalLogons) {
   struct Case {
-    int localCalls;
+    bool localCalls;
     float before[9];
     float after[9];
   };
   const Case cases[] = {
-      {1, {0, 2, 0, 3}, {1, 2, 0, 3}},
+      {true, {0, 2, 0, 3}, {1, 2, 0, 3}},
       // Without LOCAL_CALLS only the highest class with more than one call gains.
-      {0, {0, 2, 0, 3, 1}, {0, 2, 0, 4, 1}},
-      {0, {0, 1, 1, 0, 0, 0, 0, 0, 1}, {0, 1, 1, 0, 0, 0, 0, 0, 1}},
+      {false, {0, 2, 0, 3, 1}, {0, 2, 0, 4, 1}},
+      {false, {0, 1, 1, 0, 0, 0, 0, 0, 1}, {0, 1, 1, 0, 0, 0, 0, 0, 1}},
   };
   for (const Case& c : cases) {
     ScanRig rig;
-    rig.run.settings.LOCAL_CALLS = c.localCalls;
-    std::copy(std::begin(c.before), std::end(c.before), rig.run.state.BaudCalls);
+    rig.settings.localCalls = c.localCalls;
+    std::copy(std::begin(c.before), std::end(c.before), rig.state.BaudCalls);
     rig.Scan(Dos({"CALLER # 1", "Ann Lee called at 10:00:00 on 06-01-93 Local Logon"}));
-    for (int k = 0; k <= 8; ++k) EXPECT_EQ(rig.run.state.BaudCalls[k], c.after[k]) << k;
+    for (int k = 0; k <= 8; ++k) EXPECT_EQ(rig.state.BaudCalls[k], c.after[k]) << k;
     EXPECT_NE(rig.Row(9).find("06-01-93  Local"), std::string::npos) << rig.Row(9);
   }
 }
@@ -279,10 +279,10 @@ TEST(Scanner, DaySlotsAndHours) {
     ScanRig rig;
     rig.Scan(Dos({"CALLER # 1", std::string("Ann Lee called at ") + c.time + " on " + c.date +
                                     " at 2400 Baud."}));
-    const MonthlyState& st = rig.run.state;
+    const MonthlyState& st = rig.state;
     for (int k = 0; k <= 7; ++k) EXPECT_EQ(st.WeekdayCalls[k], c.slot != 0 && k == c.slot ? 1 : 0) << c.date;
     for (int h = 0; h < 24; ++h) EXPECT_EQ(st.HourlyCalls[h], h == c.hour ? 1 : 0) << c.time;
-    EXPECT_EQ(st.EventCounters[1], 1) << c.date;
+    EXPECT_EQ(st.EventCounters[Event::Calls], 1) << c.date;
   }
 }
 
@@ -292,37 +292,22 @@ TEST(Scanner, HeaderOnRowNine) {
   EXPECT_EQ(rig.Row(9), "  Caller # 101  John Smith   10:15  06-01-93   2400 Bps");
   for (int c = 2; c <= 79; ++c) EXPECT_EQ(rig.console.At(9, c).attr, 31) << c;
   EXPECT_NE(rig.console.At(9, 80).attr, 31);
-}
 
-TEST(Scanner, AShorterHeaderLeavesTheLastColumnOfALongerOne) {
-  // The first caller's long name pushes the date to column 80; the second
-  // header is shorter and leaves that character. A screen that is watched
-  // gets every header at once, and ends the same.
-  const std::string log = Dos({"CALLER # 101", std::string(50, 'X') + " called at 10:15:30 on 06-01-93 at 2400 Baud.",
-                               kRule, "CALLER # 102", "Al called at 11:00:00 on 06-02-93 Local."});
-  struct Watcher : ConsoleListener {
-    bool WatchesScreen() const override { return true; }
-    void ScreenChanged(const Console& console) override {
-      sawFirst = sawFirst || console.RowText(9).find("Caller # 101") != std::string::npos;
-    }
-    bool sawFirst = false;
-  } watcher;
-  ScanRig unwatched, watched;
-  watched.console.SetListener(&watcher);
-  unwatched.Scan(log);
-  watched.Scan(log);
-  // (The name is cut before "called" and keeps its blank.)
-  EXPECT_EQ(unwatched.Row(9), "  Caller # 102  Al   11:00  06-02-93  Local" + std::string(36, ' ') + "0");
-  EXPECT_EQ(unwatched.console.At(9, 80).attr, 31);
-  EXPECT_EQ(unwatched.console.Dump(), watched.console.Dump());
-  EXPECT_TRUE(watcher.sawFirst);
+  // A long name pushes the first header's date to column 80; the second
+  // header is shorter and leaves that character. (The name is cut before
+  // "called" and keeps its blank.)
+  ScanRig twice;
+  twice.Scan(Dos({"CALLER # 101", std::string(50, 'X') + " called at 10:15:30 on 06-01-93 at 2400 Baud.", kRule,
+                  "CALLER # 102", "Al called at 11:00:00 on 06-02-93 Local."}));
+  EXPECT_EQ(twice.Row(9), "  Caller # 102  Al   11:00  06-02-93  Local" + std::string(36, ' ') + "0");
+  EXPECT_EQ(twice.console.At(9, 80).attr, 31);
 }
 
 TEST(Scanner, LinesShownInTheirColoursAndListedInTestMode) {
   std::string unknown = "Something nobody knows " + std::string(60, 'u');
   std::string netMail = "Private message to Bob " + std::string(60, '.') + " NET-MAIL";
   ScanRig rig;
-  rig.run.settings.TEST = 1;
+  rig.settings.testMode = true;
   rig.Scan(Dos({"CALLER # 1", "Ann Lee called at 10:00:00 on 06-01-93 at 2400 Baud.",
                 "-------------------------", "connect 2400", "ZMODEM 2400 bps 230 cps",
                 "RETURNED to BBS", netMail, unknown, "Ann Lee logged off at 10:01:00"}));
@@ -345,8 +330,8 @@ TEST(Scanner, LinesShownInTheirColoursAndListedInTestMode) {
   EXPECT_EQ(rig.Row(row), "");  // the rule and the name line are not shown
 
   // The classifier saw the whole line, NET-MAIL beyond column 72 included.
-  EXPECT_EQ(rig.run.state.EventCounters[4], 1);
-  EXPECT_EQ(rig.run.state.EventCounters[25], 1);
+  EXPECT_EQ(rig.state.EventCounters[Event::PrivateMessages], 1);
+  EXPECT_EQ(rig.state.EventCounters[Event::NetMail], 1);
   EXPECT_EQ(rig.File("KALOTEST.LST"), Dos({unknown.substr(0, 72)}));
 }
 
@@ -366,10 +351,10 @@ TEST(Scanner, AnyBytesAreReadWithoutLosingLines) {
   log += "CALLER # 2\r\nBo Ek called at 11:00:00 on 06-01-93 at 2400 Baud.\r\n";
   log += "Bo Ek logged off at 11:05:00";  // no line end
   ScanRig rig;
-  rig.run.settings.TEST = 1;
+  rig.settings.testMode = true;
   rig.Scan(log);
 
-  EXPECT_EQ(rig.run.state.EventCounters[1], 2);
+  EXPECT_EQ(rig.state.EventCounters[Event::Calls], 2);
   std::string users = rig.File("KALOUSER.LOG");
   ASSERT_EQ(users.size(), 2 * kUserRecordSize);
   ExpectUser(UserAt(users, 1), "Ann Lee", 1, 10);
@@ -384,11 +369,11 @@ TEST(Scanner, CallRecordsWithoutALogonLineArePassedOver) {
   rig.Scan(Dos({"CALLER # 1", "garbage without the word", "Downloaded LOST.ZIP 1 bytes",
                 "CALLER # 2", "Bo Ek called at 11:00:00 on 06-01-93 at 2400 Baud.",
                 "Downloaded KEPT.ZIP 1 bytes", "CALLER # 3"}));
-  const MonthlyState& st = rig.run.state;
-  EXPECT_EQ(st.EventCounters[1], 1);
-  EXPECT_EQ(st.EventCounters[14], 1);
+  const MonthlyState& st = rig.state;
+  EXPECT_EQ(st.EventCounters[Event::Calls], 1);
+  EXPECT_EQ(st.EventCounters[Event::FilesDownloaded], 1);
   EXPECT_EQ(st.LastCallerNumber, 2);
-  EXPECT_EQ(std::string(rig.run.downloads.table[1].fileName, 12), "KEPT.ZIP    ");
+  EXPECT_EQ(std::string(rig.downloads[1].fileName, 12), "KEPT.ZIP    ");
   std::string users = rig.File("KALOUSER.LOG");
   ASSERT_EQ(users.size(), kUserRecordSize);
   ExpectUser(UserAt(users, 1), "Bo Ek", 1, 0);
@@ -420,8 +405,8 @@ TEST(Scanner, LogoffTimes) {
 TEST(Scanner, UserFileUntouchedWhenNoCallIsCounted) {
   ScanRig rig;
   rig.fs.SetFile("KALOUSER.LOG", std::string(60, 'z'));
-  rig.run.state.LastCallerNumber = 5;
-  rig.run.state.HighestCallerNumber = 5;
+  rig.state.LastCallerNumber = 5;
+  rig.state.HighestCallerNumber = 5;
   rig.Scan(Calls(4, {"06-01-93", "06-02-93"}));
   EXPECT_EQ(rig.File("KALOUSER.LOG"), std::string(60, 'z'));
 
@@ -454,7 +439,7 @@ TEST(Scanner, UserFileKeepsItsOrderAndAppendsNewNames) {
   }
   const std::string tail(10, '\x7f');  // a broken last record
   const std::string before =
-      EncodeUserRecord(Record("Mary Jones", 3, 40)) + EncodeUserRecord(Record("John Smith", 1, 5));
+      UserBytes(Record("Mary Jones", 3, 40)) + UserBytes(Record("John Smith", 1, 5));
 
   ScanRig rig;
   rig.fs.SetFile("KALOUSER.LOG", before + tail);
@@ -469,19 +454,19 @@ TEST(Scanner, UserFileKeepsItsOrderAndAppendsNewNames) {
 
   // Only the first of two records of a name is ever found.
   ScanRig twice;
-  twice.fs.SetFile("KALOUSER.LOG", EncodeUserRecord(Record("Amy Ash", 1, 1)) +
-                                       EncodeUserRecord(Record("Amy Ash", 5, 5)));
+  twice.fs.SetFile("KALOUSER.LOG", UserBytes(Record("Amy Ash", 1, 1)) +
+                                       UserBytes(Record("Amy Ash", 5, 5)));
   twice.Scan(Dos({"CALLER # 1", "Amy Ash called at 10:00:00 on 06-01-93 at 2400 Baud."}));
-  EXPECT_EQ(twice.File("KALOUSER.LOG"), EncodeUserRecord(Record("Amy Ash", 2, 1)) +
-                                            EncodeUserRecord(Record("Amy Ash", 5, 5)));
+  EXPECT_EQ(twice.File("KALOUSER.LOG"), UserBytes(Record("Amy Ash", 2, 1)) +
+                                            UserBytes(Record("Amy Ash", 5, 5)));
 
   // Without a new name the broken bytes stay behind the records.
   ScanRig again;
   again.fs.SetFile("KALOUSER.LOG", before + tail);
   again.Scan(Dos({"CALLER # 1", "John Smith called at 10:00:00 on 06-01-93 at 2400 Baud."}));
   EXPECT_EQ(again.File("KALOUSER.LOG"),
-            EncodeUserRecord(Record("Mary Jones", 3, 40)) +
-                EncodeUserRecord(Record("John Smith", 2, 5)) + tail);
+            UserBytes(Record("Mary Jones", 3, 40)) +
+                UserBytes(Record("John Smith", 2, 5)) + tail);
 }
 
 }  // namespace
@@ -490,10 +475,10 @@ TEST(Scanner, UserFileKeepsItsOrderAndAppendsNewNames) {
 namespace kalo::testing {
 namespace {
 
-// Lines whose words lie where the reader's marks must find them: door
-// lines in any case and ending at a colon, "added to BBS", net mail in any
-// case, a name that begins like an event line, an upload whose description
-// is a call record, and lines too long to carry places.
+// Lines whose words lie where a search could miss them: door lines in
+// any case and ending at a colon, "added to BBS", net mail in any case, a
+// name that begins like an event line, an upload whose description is a
+// call record, and lines longer than a short read.
 std::string OddLog(int calls, int first) {
   const std::vector<std::string> names = {"John Smith", "Executed Door", "Bulletin Reader", "amy ash"};
   const std::vector<std::string> events = {
@@ -533,32 +518,36 @@ std::string OddLog(int calls, int first) {
   return Dos(lines);
 }
 
-TEST(Scanner, TheReadersMarksChangeNothing) {
+TEST(Scanner, ReadingAheadChangesNothing) {
   // A first run over a log, then a second over the log grown: with and
-  // without the log read ahead and its lines marked.
+  // without the log read ahead by a second thread.
   const std::string first = OddLog(300, 1000);
   const std::string grown = first + OddLog(300, 1300);
-  ScanRig plain, marked;
+  ScanRig plain, ahead;
   for (const std::string* log : {&first, &grown}) {
     plain.Scan(*log);
-    marked.Scan(*log, true);
-    EXPECT_TRUE(SameState(plain.run.state, marked.run.state));
+    ahead.Scan(*log, LineReader::ReadAhead::Yes);
+    EXPECT_TRUE(SameState(plain.state, ahead.state));
     for (const char* file : {"KALOUSER.LOG", "KALOUPLD.LST", "KALONEWU.LST", "KALOTOUT.LST"}) {
-      EXPECT_EQ(plain.File(file), marked.File(file)) << file;
+      EXPECT_EQ(plain.File(file), ahead.File(file)) << file;
     }
-    for (size_t slot = 0; slot < plain.run.doors.size(); ++slot) {
-      EXPECT_EQ(std::memcmp(&plain.run.doors[slot], &marked.run.doors[slot], sizeof(DoorEntry)), 0) << slot;
+    for (size_t slot = 0; slot < plain.doors.size(); ++slot) {
+      EXPECT_EQ(std::memcmp(&plain.doors[slot], &ahead.doors[slot], sizeof(DoorEntry)), 0) << slot;
     }
-    for (size_t slot = 0; slot < plain.run.bulletins.size(); ++slot) {
-      EXPECT_EQ(std::memcmp(&plain.run.bulletins[slot], &marked.run.bulletins[slot], sizeof(BulletinEntry)), 0)
+    for (size_t slot = 0; slot < plain.bulletins.size(); ++slot) {
+      EXPECT_EQ(std::memcmp(&plain.bulletins[slot], &ahead.bulletins[slot], sizeof(BulletinEntry)), 0)
           << slot;
     }
-    EXPECT_EQ(plain.console.Dump(), marked.console.Dump());
+    EXPECT_EQ(plain.downloads.downloadCount(), ahead.downloads.downloadCount());
+    for (int slot = 1; slot <= kTableCapacity; ++slot) {
+      EXPECT_EQ(std::memcmp(&plain.downloads[slot], &ahead.downloads[slot], sizeof(DownloadEntry)), 0) << slot;
+    }
+    EXPECT_EQ(plain.console.Dump(), ahead.console.Dump());
   }
   // The odd lines were counted: doors, net mail, new callers added.
-  EXPECT_GT(plain.run.state.EventCounters[12], 0);
-  EXPECT_GT(plain.run.state.EventCounters[25], 0);
-  EXPECT_GT(plain.run.state.EventCounters[9], 0);
+  EXPECT_GT(plain.state.EventCounters[Event::DoorsEntered], 0);
+  EXPECT_GT(plain.state.EventCounters[Event::NetMail], 0);
+  EXPECT_GT(plain.state.EventCounters[Event::BbsNumbersAdded], 0);
 }
 
 }  // namespace

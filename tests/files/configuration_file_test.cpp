@@ -7,37 +7,30 @@
 #include <string>
 #include <vector>
 
-#include "config/configuration.h"
-#include "driver/run.h"
+#include "file_bytes.h"
+#include "files/configuration_file.h"
+#include "testing/memory_file_system.h"
 #include "text/coding.h"
-#include "test_support.h"
 
 namespace kalo {
 namespace {
 
 using testing::Dos;
 
+// The tables as a run has them when it reads the configuration.
 struct ConfigRun {
   MemoryFileSystem fs;
-  Console console;
-  FixedClock clock{"06-15-1993"};
-  Random random{1};
-  Run run{fs, console, clock, random};
-  ConfigRun() {
-    run.doors = NewDoorTable();
-    run.bulletins = NewBulletinTable();
-  }
-  Run& Read(const std::vector<std::string>& lines) {
+  DoorTable doors = NewDoorTable();
+  BulletinTable bulletins = NewBulletinTable();
+  Settings settings;
+  const Settings& Read(const std::vector<std::string>& lines) {
     fs.SetFile("KALOSCOP.CFG", Dos(lines));
-    ReadConfiguration(run);
-    return run;
+    settings = ReadConfiguration(fs, doors, bulletins);
+    return settings;
   }
+  std::string Door(int slot) const { return FieldText(doors[static_cast<size_t>(slot)].doorName); }
+  std::string DoorText(int slot) const { return FieldText(doors[static_cast<size_t>(slot)].doorDescription); }
 };
-
-std::string Door(const Run& run, int slot) { return FieldText(run.doors[slot].doorName); }
-std::string DoorText(const Run& run, int slot) {
-  return FieldText(run.doors[slot].doorDescription);
-}
 
 TEST(Configuration, KeysAndValues) {
   struct Case {
@@ -45,7 +38,7 @@ TEST(Configuration, KeysAndValues) {
     std::function<std::string(const Settings&)> get;
     std::string want;
   };
-  auto bbs = [](const Settings& s) { return s.BBSNAME; };
+  auto bbs = [](const Settings& s) { return s.bbsName; };
   auto stats = [](const Settings& s) { return s.bulletinBase[kStatsBull]; };
   const std::vector<Case> cases = {
       {{"bbsname = My Board ; the main system"}, bbs, "MY BOARD"},
@@ -64,64 +57,71 @@ TEST(Configuration, KeysAndValues) {
       {{"STATS_BULL"}, stats, "STATS_BULL"},
       {{"Unknown=1", "just text", "", "BBSNAME==X"}, bbs, "=X"},
       {{"  callers_log  =  c:\\sf\\callers.log  "},
-       [](const Settings& s) { return s.CALLERS_LOG; }, "C:\\SF\\CALLERS.LOG"},
-      {{"sfirst=Ann", "slast=Lee"}, [](const Settings& s) { return s.SFIRST + "/" + s.SLAST; },
+       [](const Settings& s) { return s.callersLog; }, "C:\\SF\\CALLERS.LOG"},
+      {{"sfirst=Ann", "slast=Lee"}, [](const Settings& s) { return s.sfirst + "/" + s.slast; },
        "ANN/LEE"},
   };
   for (const Case& c : cases) {
     ConfigRun r;
-    EXPECT_EQ(c.get(r.Read(c.lines).settings), c.want) << c.lines[0];
+    EXPECT_EQ(c.get(r.Read(c.lines)), c.want) << c.lines[0];
   }
 }
 
 TEST(Configuration, Flags) {
   struct Case {
     std::vector<std::string> lines;
-    int localCalls;
-    int test;
+    bool localCalls;
+    bool test;
   };
   const std::vector<Case> cases = {
-      {{"LOCAL_CALLS=yes"}, 1, 0},
-      {{"LOCAL_CALLS=Y"}, 1, 0},
-      {{"LOCAL_CALLS=N"}, 0, 0},
-      {{"LOCAL_CALLS="}, 0, 0},
-      {{"LOCAL_CALLS= no, yes"}, 0, 0},
-      {{"LOCAL_CALLS=Y", "LOCAL_CALLS=N"}, 0, 0},
-      {{"TEST=on"}, 0, 1},
-      {{"TEST=on", "TEST=OFF"}, 0, 1},
-      {{"TEST=OFF"}, 0, 0},
-      {{"TEST=ON ; collect"}, 0, 1},
-      {{"TEST=ONE"}, 0, 0},
-      {{"TEST"}, 0, 0},
+      {{"LOCAL_CALLS=yes"}, true, false},
+      {{"LOCAL_CALLS=Y"}, true, false},
+      {{"LOCAL_CALLS=N"}, false, false},
+      {{"LOCAL_CALLS="}, false, false},
+      {{"LOCAL_CALLS= no, yes"}, false, false},
+      {{"LOCAL_CALLS=Y", "LOCAL_CALLS=N"}, false, false},
+      {{"TEST=on"}, false, true},
+      {{"TEST=on", "TEST=OFF"}, false, true},
+      {{"TEST=OFF"}, false, false},
+      {{"TEST=ON ; collect"}, false, true},
+      {{"TEST=ONE"}, false, false},
+      {{"TEST"}, false, false},
   };
   for (const Case& c : cases) {
     ConfigRun r;
-    const Settings& s = r.Read(c.lines).settings;
-    EXPECT_EQ(s.LOCAL_CALLS, c.localCalls) << c.lines.back();
-    EXPECT_EQ(s.TEST, c.test) << c.lines.back();
+    const Settings& s = r.Read(c.lines);
+    EXPECT_EQ(s.localCalls, c.localCalls) << c.lines.back();
+    EXPECT_EQ(s.testMode, c.test) << c.lines.back();
   }
 }
 
 TEST(Configuration, BulletinNames) {
   for (const char* dir : {"C:\\SF\\DISPLAY", "c:\\sf\\display\\"}) {
     ConfigRun r;
-    const Settings& s = r.Read({"STATS_BULL=stats", std::string("DISPLAY_DIR=") + dir}).settings;
-    EXPECT_EQ(s.DISPLAY_DIR, "C:\\SF\\DISPLAY\\");
+    const Settings& s = r.Read({"STATS_BULL=stats", std::string("DISPLAY_DIR=") + dir});
+    EXPECT_EQ(s.displayDir, "C:\\SF\\DISPLAY\\");
     // The folder given after the bulletin key still applies to it.
     EXPECT_EQ(s.bulletins[kStatsBull].plain, "C:\\SF\\DISPLAY\\STATS.BBS");
     EXPECT_EQ(s.bulletins[kStatsBull].color, "C:\\SF\\DISPLAY\\STATS.CLR");
     EXPECT_EQ(s.bulletins[kTimeBull].plain, "C:\\SF\\DISPLAY\\NONE.BBS");
   }
-  {
+  for (const char* empty : {"DISPLAY_DIR=", "DISPLAY_DIR = ; the root"}) {
+    // A folder key without a folder would put the bulletins in the root
+    // folder of the drive: the run stops instead.
     ConfigRun r;
-    const Settings& s = r.Read({"STATS_BULL=STATS", "DISPLAY_DIR="}).settings;
-    EXPECT_EQ(s.bulletins[kStatsBull].plain, "\\STATS.BBS");
+    try {
+      r.Read({"STATS_BULL=STATS", empty});
+      ADD_FAILURE() << empty << " was accepted";
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.Path(), "KALOSCOP.CFG");
+      EXPECT_NE(e.Reason().find("DISPLAY_DIR"), std::string::npos) << e.what();
+    }
   }
   {
     // No folder and no name: NONE in the current folder, for every key.
     ConfigRun r;
-    const Settings& s = r.Read({"TIME_BULL=", "top_hour_user_bull=hours"}).settings;
-    EXPECT_EQ(s.DISPLAY_DIR, "");
+    const Settings& s = r.Read({"TIME_BULL=", "top_hour_user_bull=hours"});
+    EXPECT_EQ(s.displayDir, "");
     EXPECT_EQ(s.bulletins[kTimeBull].plain, "NONE.BBS");
     EXPECT_EQ(s.bulletins[kTimeBull].color, "NONE.CLR");
     EXPECT_EQ(s.bulletins[kTopHourUserBull].plain, "HOURS.BBS");
@@ -136,7 +136,7 @@ TEST(Configuration, BulletinNames) {
     for (int b = 0; b < kBulletinCount; ++b) {
       lines.push_back(std::string(kBulletinKeys[b]) + "=B" + std::to_string(b));
     }
-    const Settings& s = r.Read(lines).settings;
+    const Settings& s = r.Read(lines);
     for (int b = 0; b < kBulletinCount; ++b) {
       EXPECT_EQ(s.bulletins[b].color, "B" + std::to_string(b) + ".CLR");
     }
@@ -145,11 +145,11 @@ TEST(Configuration, BulletinNames) {
 
 TEST(Configuration, BulletinDescriptions) {
   ConfigRun r;
-  kalo::Run& run = r.Read({"MBULL_12=New Files", "DBULL_3 = Door news ; comment", "MBULL_X=Nowhere",
+  r.Read({"MBULL_12=New Files", "DBULL_3 = Door news ; comment", "MBULL_X=Nowhere",
                      "MBULL_2.5=Two", "MBULL_3.5=Four", "mbull_7=first", "MBULL_7=Second",
                      "DBULL_1000=Last", "MBULL_ 9=Nine",
                      "MBULL_5=A description longer than twenty"});
-  const auto& b = run.bulletins;
+  const BulletinTable& b = r.bulletins;
   EXPECT_EQ(FieldText(b[12].mainDescription), "NEW FILES           ");
   EXPECT_EQ(FieldText(b[3].doorBulletinDescription), "DOOR NEWS           ");
   EXPECT_EQ(FieldText(b[0].mainDescription), "NOWHERE             ");
@@ -171,7 +171,8 @@ TEST(Configuration, BulletinNumberOutOfRangeStopsTheRun) {
       r.Read({"BBSNAME=B", line});
       ADD_FAILURE() << line << " was accepted";
     } catch (const RunError& e) {
-      EXPECT_NE(std::string(e.what()).find("KALOSCOP.CFG line 2"), std::string::npos) << e.what();
+      EXPECT_EQ(e.Path(), "KALOSCOP.CFG");
+      EXPECT_EQ(e.Reason().rfind("line 2:", 0), 0u) << e.what();
     }
   }
   ConfigRun r;
@@ -181,49 +182,49 @@ TEST(Configuration, BulletinNumberOutOfRangeStopsTheRun) {
 TEST(Configuration, Doors) {
   ConfigRun r;
   // A door the month's door log already put in slot 1.
-  SetTextField(r.run.doors[1].doorName, "LORD");
-  r.run.doors[1].timesEntered = 4;
-  kalo::Run& run = r.Read({"DOOR_LORD=Legend of the Red Dragon", "DOOR_TRADEWARS=Trade Wars",
+  SetTextField(r.doors[1].doorName, "LORD");
+  r.doors[1].timesEntered = 4;
+  r.Read({"DOOR_LORD=Legend of the Red Dragon", "DOOR_TRADEWARS=Trade Wars",
                      "door_lord = again", "DOOR_=X", "DOOR_ADV"});
-  EXPECT_EQ(Door(run, 1), "LORD    ");
-  EXPECT_EQ(run.doors[1].timesEntered, 4);
-  EXPECT_TRUE(FieldIsUnset(run.doors[1].doorDescription));
-  EXPECT_EQ(Door(run, 2), "LORD    ");
-  EXPECT_EQ(DoorText(run, 2), "LEGEND OF THE RED DR");
-  EXPECT_EQ(Door(run, 3), "TRADEWAR");
-  EXPECT_EQ(DoorText(run, 3), "TRADE WARS          ");
-  EXPECT_EQ(Door(run, 4), "LORD    ");
-  EXPECT_EQ(DoorText(run, 4), "AGAIN               ");
-  EXPECT_EQ(Door(run, 5), "        ");
-  EXPECT_EQ(DoorText(run, 5), "X                   ");
-  EXPECT_TRUE(FieldIsUnset(run.doors[6].doorName));  // DOOR_ADV has no "="
-  EXPECT_TRUE(FieldIsUnset(run.doors[0].doorName));
+  EXPECT_EQ(r.Door(1), "LORD    ");
+  EXPECT_EQ(r.doors[1].timesEntered, 4);
+  EXPECT_TRUE(FieldIsUnset(r.doors[1].doorDescription));
+  EXPECT_EQ(r.Door(2), "LORD    ");
+  EXPECT_EQ(r.DoorText(2), "LEGEND OF THE RED DR");
+  EXPECT_EQ(r.Door(3), "TRADEWAR");
+  EXPECT_EQ(r.DoorText(3), "TRADE WARS          ");
+  EXPECT_EQ(r.Door(4), "LORD    ");
+  EXPECT_EQ(r.DoorText(4), "AGAIN               ");
+  EXPECT_EQ(r.Door(5), "        ");
+  EXPECT_EQ(r.DoorText(5), "X                   ");
+  EXPECT_TRUE(FieldIsUnset(r.doors[6].doorName));  // DOOR_ADV has no "="
+  EXPECT_TRUE(FieldIsUnset(r.doors[0].doorName));
 }
 
 TEST(Configuration, DoorLineWithFullTableDoesNothing) {
   ConfigRun r;
-  for (int i = 1; i <= kTableCapacity; ++i) SetTextField(r.run.doors[i].doorName, "D");
-  kalo::Run& run = r.Read({"DOOR_NEW=X"});
+  for (int i = 1; i <= kTableCapacity; ++i) SetTextField(r.doors[static_cast<size_t>(i)].doorName, "D");
+  r.Read({"DOOR_NEW=X"});
   for (int i = 0; i <= kTableCapacity; ++i) {
-    ASSERT_NE(Door(run, i), "NEW     ") << i;
+    ASSERT_NE(r.Door(i), "NEW     ") << i;
   }
 }
 
 TEST(Configuration, MissingFileStopsTheRun) {
   ConfigRun r;
   try {
-    ReadConfiguration(r.run);
+    ReadConfiguration(r.fs, r.doors, r.bulletins);
     ADD_FAILURE() << "no error";
   } catch (const RunError& e) {
-    EXPECT_NE(std::string(e.what()).find("KALOSCOP.CFG"), std::string::npos);
+    EXPECT_EQ(e.Path(), "KALOSCOP.CFG");
   }
 }
 
 TEST(Configuration, EmptyFileGivesDefaults) {
   ConfigRun r;
-  const Settings& s = r.Read({}).settings;
-  EXPECT_EQ(s.CALLERS_LOG, "");
-  EXPECT_EQ(s.LOCAL_CALLS, 0);
+  const Settings& s = r.Read({});
+  EXPECT_EQ(s.callersLog, "");
+  EXPECT_FALSE(s.localCalls);
   EXPECT_EQ(s.bulletins[kStatsBull].plain, "NONE.BBS");
 }
 

@@ -6,15 +6,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "datafiles/rank_sort.h"
-#include "datafiles/users.h"
-#include "driver/run.h"
+#include "file_bytes.h"
+#include "files/user_file.h"
+#include "model/rank_sort.h"
+#include "platform/console.h"
+#include "testing/memory_file_system.h"
 #include "text/basic_text.h"
 #include "text/coding.h"
-#include "test_support.h"
 
 namespace kalo {
 namespace {
@@ -22,11 +24,14 @@ namespace {
 struct UserRun {
   MemoryFileSystem fs;
   Console console;
-  FixedClock clock{"06-15-1993"};
-  Random random{1};
-  Run run{fs, console, clock, random};
+  UserTable users;
+  void Load() { users = LoadUserTable(fs); }
+  void Rank(UserRanking ranking) { RankUsers(console, users, ranking); }
   int Dots() const { return console.CursorColumn() - 1; }
 };
+
+constexpr UserRanking kRankings[] = {UserRanking::Calls, UserRanking::Hours, UserRanking::Uploads,
+                                     UserRanking::Downloads, UserRanking::DoorUses};
 
 UserRecord User(const std::string& name, int calls, float minutes = 0, int up = 0, int down = 0,
                 int doors = 0) {
@@ -43,17 +48,13 @@ UserRecord User(const std::string& name, int calls, float minutes = 0, int up = 
 
 std::string Name(const UserRecord& r) { return TrimBlanks(FieldText(r.userName)); }
 
-std::vector<std::string> Names(const UserTables& u) {
+std::vector<std::string> Names(const UserTable& u) {
   std::vector<std::string> names;
-  for (int k = 1; k <= u.userCount; ++k) names.push_back(Name(u.table[static_cast<size_t>(k)]));
+  for (int k = 1; k <= u.userCount(); ++k) names.push_back(Name(u.slots[static_cast<size_t>(k)]));
   return names;
 }
 
-std::string FileOf(const std::vector<UserRecord>& users) {
-  std::string bytes;
-  for (const UserRecord& u : users) bytes += EncodeUserRecord(u);
-  return bytes;
-}
+std::string FileOf(const std::vector<UserRecord>& users) { return testing::UserBytes(users); }
 
 TEST(RankSort, TiesComeOutInTheOrderOfThePartitioning) {
   struct Case {
@@ -74,8 +75,8 @@ TEST(RankSort, TiesComeOutInTheOrderOfThePartitioning) {
     for (size_t k = 0; k < c.keys.size(); ++k) {
       table.push_back(User(std::string(1, static_cast<char>('A' + k)), c.keys[k]));
     }
-    RankSort(r.console, table, 1, static_cast<int>(c.keys.size()),
-             [](const UserRecord& u) { return u.calls; });
+    RankSort(table, 1, static_cast<int>(c.keys.size()), [](const UserRecord& u) { return u.calls; },
+             [&r] { r.console.Dot(); });
     std::string order;
     for (size_t k = 1; k < table.size(); ++k) order += Name(table[k]);
     EXPECT_EQ(order, c.order);
@@ -89,12 +90,11 @@ TEST(Users, LoadRankAndSaveByCalls) {
                                          User("DAVE", 5)};
   const std::string partial(17, 'z');
   r.fs.SetFile("KALOUSER.LOG", FileOf(users) + partial);
-  LoadUserTable(r.run);
-  EXPECT_EQ(r.run.users.userCount, 4);
-  EXPECT_EQ(r.run.users.table.size(), 5u);
-  RankUsers(r.run, 1);
-  EXPECT_EQ(r.run.users.sortMode, 1);
-  SaveUserTable(r.run);
+  r.Load();
+  EXPECT_EQ(r.users.userCount(), 4);
+  EXPECT_EQ(r.users.slots.size(), 5u);
+  r.Rank(UserRanking::Calls);
+  SaveUserTable(r.fs, r.users);
   // The same records, most calls first, ties as the sort leaves them; the
   // trailing partial record stays where it was.
   EXPECT_EQ(*r.fs.Find("KALOUSER.LOG"),
@@ -112,12 +112,12 @@ TEST(Users, ThousandsOfUsersLoadAndSaveAcrossPieces) {
   }
   const std::string partial(49, 'z');
   r.fs.SetFile("KALOUSER.LOG", FileOf(users) + partial);
-  LoadUserTable(r.run);
-  ASSERT_EQ(r.run.users.userCount, 3000);
-  EXPECT_EQ(Name(r.run.users.table[1311]), "USER1310");
-  EXPECT_EQ(r.run.users.table[3000].minutesOnline, 749.75f);
-  RankUsers(r.run, 1);
-  SaveUserTable(r.run);
+  r.Load();
+  ASSERT_EQ(r.users.userCount(), 3000);
+  EXPECT_EQ(Name(r.users.slots[1311]), "USER1310");
+  EXPECT_EQ(r.users.slots[3000].minutesOnline, 749.75f);
+  r.Rank(UserRanking::Calls);
+  SaveUserTable(r.fs, r.users);
   // The calls are all different: the ranking is the order of the calls.
   std::vector<UserRecord> ranked = users;
   std::sort(ranked.begin(), ranked.end(),
@@ -125,63 +125,68 @@ TEST(Users, ThousandsOfUsersLoadAndSaveAcrossPieces) {
   EXPECT_EQ(*r.fs.Find("KALOUSER.LOG"), FileOf(ranked) + partial);
 }
 
-TEST(Users, EachModeRanksByItsField) {
+TEST(Users, EachRankingRanksByItsField) {
   // name, calls, minutes, uploads, downloads, doors
   const std::vector<UserRecord> users = {User("A", 1, 90.25f, 3, 0, 2), User("B", 3, 90.5f, 1, 7, 0),
                                          User("C", 2, 12, 0, 9, 5)};
   const std::vector<std::vector<std::string>> want = {
       {"B", "C", "A"}, {"B", "A", "C"}, {"A", "B", "C"}, {"C", "B", "A"}, {"C", "A", "B"}};
-  for (int mode = 1; mode <= 5; ++mode) {
+  for (size_t k = 0; k < std::size(kRankings); ++k) {
     UserRun r;
     r.fs.SetFile("KALOUSER.LOG", FileOf(users));
-    LoadUserTable(r.run);
-    RankUsers(r.run, mode);
-    EXPECT_EQ(Names(r.run.users), want[static_cast<size_t>(mode - 1)]) << "mode " << mode;
-    EXPECT_EQ(r.run.users.sortMode, mode);
+    r.Load();
+    r.Rank(kRankings[k]);
+    EXPECT_EQ(Names(r.users), want[k]) << "ranking " << static_cast<int>(kRankings[k]);
   }
 }
 
 TEST(Users, NoUsersNothingSorted) {
   UserRun r;
-  LoadUserTable(r.run);
+  r.Load();
   ASSERT_NE(r.fs.Find("KALOUSER.LOG"), nullptr);  // created empty
-  EXPECT_EQ(r.run.users.userCount, 0);
-  for (int mode = 1; mode <= 5; ++mode) RankUsers(r.run, mode);
+  EXPECT_EQ(r.users.userCount(), 0);
+  for (UserRanking ranking : kRankings) r.Rank(ranking);
   EXPECT_EQ(r.Dots(), 0);
-  SaveUserTable(r.run);
-  FillTopUploaders(r.run);
+  SaveUserTable(r.fs, r.users);
+  TopUsers top;
+  FillTopUploaders(r.users, top);
   EXPECT_EQ(*r.fs.Find("KALOUSER.LOG"), "");
-  EXPECT_TRUE(FieldIsUnset(r.run.users.top[1].userName));
+  EXPECT_TRUE(FieldIsUnset(top.uploaders[0].userName));
 }
 
 TEST(Users, TopFillWithFewerThanTenUsers) {
   UserRun r;
   r.fs.SetFile("KALOUSER.LOG", FileOf({User("ANN", 1, 0, 0, 2), User("BEN", 1, 0, 4, 0),
                                        User("CY", 1, 0, 0, 0), User("DEE", 1, 0, 1, 6)}));
-  UserTables& u = r.run.users;
-  for (int k = 1; k <= 20; ++k) {
-    SetTextField(u.top[k].userName, "OLD");
-    u.top[k].count = 99;
+  TopUsers top;
+  for (int k = 0; k < 10; ++k) {
+    for (TopUserEntry* e : {&top.uploaders[k], &top.downloaders[k]}) {
+      SetTextField(e->userName, "OLD");
+      e->count = 99;
+    }
   }
-  LoadUserTable(r.run);
-  RankUsers(r.run, 3);
-  FillTopUploaders(r.run);
-  RankUsers(r.run, 4);
-  FillTopDownloaders(r.run);
+  r.Load();
+  r.Rank(UserRanking::Uploads);
+  FillTopUploaders(r.users, top);
+  r.Rank(UserRanking::Downloads);
+  FillTopDownloaders(r.users, top);
 
-  const std::string blank(30, ' ');
   struct Want {
-    int slot;
+    const TopUserEntry& entry;
     std::string name;
     int count;
   };
-  const std::vector<Want> want = {
-      {1, "BEN", 4}, {2, "DEE", 1}, {3, "", 0},  {4, "", 0},  {5, "OLD", 99}, {10, "OLD", 99},
-      {11, "DEE", 6}, {12, "ANN", 2}, {13, "", 0}, {14, "", 0}, {15, "OLD", 99}, {20, "OLD", 99},
+  const Want want[] = {
+      {top.uploaders[0], "BEN", 4},   {top.uploaders[1], "DEE", 1},   {top.uploaders[2], "", 0},
+      {top.uploaders[3], "", 0},      {top.uploaders[4], "OLD", 99},  {top.uploaders[9], "OLD", 99},
+      {top.downloaders[0], "DEE", 6}, {top.downloaders[1], "ANN", 2}, {top.downloaders[2], "", 0},
+      {top.downloaders[3], "", 0},    {top.downloaders[4], "OLD", 99}, {top.downloaders[9], "OLD", 99},
   };
+  int k = 0;
   for (const Want& w : want) {
-    EXPECT_EQ(FieldText(u.top[w.slot].userName), PadOrCut(w.name, 30)) << w.slot;
-    EXPECT_EQ(u.top[w.slot].count, w.count) << w.slot;
+    EXPECT_EQ(FieldText(w.entry.userName), PadOrCut(w.name, 30)) << k;
+    EXPECT_EQ(w.entry.count, w.count) << k;
+    ++k;
   }
 }
 
@@ -193,15 +198,15 @@ TEST(Users, TopFillCopiesTheWholeNameAndStopsAtTen) {
   std::memcpy(odd.userName, "NUL\0INSIDE", 10);  // bytes past the text are kept as they are
   users.push_back(odd);
   r.fs.SetFile("KALOUSER.LOG", FileOf(users));
-  LoadUserTable(r.run);
-  RankUsers(r.run, 3);
-  FillTopUploaders(r.run);
-  const UserTables& u = r.run.users;
-  EXPECT_EQ(FieldText(u.top[1].userName), FieldText(odd.userName));
-  EXPECT_EQ(u.top[1].count, 50);
-  EXPECT_EQ(TrimBlanks(FieldText(u.top[10].userName)), "U9");
-  EXPECT_EQ(u.top[10].count, 11);
-  EXPECT_TRUE(FieldIsUnset(u.top[11].userName));
+  r.Load();
+  r.Rank(UserRanking::Uploads);
+  TopUsers top;
+  FillTopUploaders(r.users, top);
+  EXPECT_EQ(FieldText(top.uploaders[0].userName), FieldText(odd.userName));
+  EXPECT_EQ(top.uploaders[0].count, 50);
+  EXPECT_EQ(TrimBlanks(FieldText(top.uploaders[9].userName)), "U9");
+  EXPECT_EQ(top.uploaders[9].count, 11);
+  EXPECT_TRUE(FieldIsUnset(top.downloaders[0].userName));
 }
 
 }  // namespace

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <vector>
+#include <string>
 
-#include "callerlog/month_change.h"
-#include "driver/run.h"
-#include "driver/run_sequence.h"
-#include "test_support.h"
+#include "files/configuration_file.h"
+#include "files/month_end.h"
+#include "platform/console.h"
+#include "testing/memory_file_system.h"
 
 namespace kalo {
 namespace {
@@ -28,22 +28,21 @@ class RefusingFileSystem : public MemoryFileSystem {
   }
 };
 
+// The files as the month end finds them: the finished month's callers log
+// and NEW.LOG, which the scan wrote.
 struct MonthEnd {
   RefusingFileSystem fs;
   Console console;
-  FixedClock clock{"02-01-1993"};
-  Random random{1};
-  Run run{fs, console, clock, random};
+  std::string callersLog;
+  FinishedMonth finished;
 
-  MonthEnd(float month, float year, const std::string& callersLog = "C:\\SF\\CALLERS.LOG") {
-    fs.AddFolder("C:\\SF");
-    run.settings.CALLERS_LOG = callersLog;
-    run.MonthChanged = 1;
-    run.PreviousMonth = month;
-    run.PreviousYear = year;
-    fs.SetFile(callersLog, "January's calls\r\n");
+  MonthEnd(int month, int year, const std::string& log = "C:\\SF\\CALLERS.LOG")
+      : callersLog(log), finished{month, year} {
+    fs.AddFolder(DosDirectory(log));
+    fs.SetFile(log, "January's calls\r\n");
     fs.SetFile("NEW.LOG", "February's calls\r\n");
   }
+  void RunCommands() { RunMonthEndCommands(fs, callersLog, finished); }
   std::string File(const std::string& name) const {
     const std::string* f = fs.Find(name);
     return f ? *f : "<missing>";
@@ -57,19 +56,16 @@ struct MonthEnd {
 
 TEST(MonthEnd, ArchiveNameIsMonthAndTwoDigitYear) {
   struct Case {
-    float month, year;
+    FinishedMonth finished;
     const char* name;
-  } cases[] = {{1, 93, "Jan93.LOG"}, {12, 93, "Dec93.LOG"}, {5, 5, "May05.LOG"}, {9, 0, "Sep00.LOG"}};
-  for (const Case& c : cases) {
-    MonthEnd m(c.month, c.year);
-    EXPECT_EQ(ArchiveName(m.run), c.name);
-  }
+  } cases[] = {{{1, 93}, "Jan93.LOG"}, {{12, 93}, "Dec93.LOG"}, {{5, 5}, "May05.LOG"}, {{9, 0}, "Sep00.LOG"}};
+  for (const Case& c : cases) EXPECT_EQ(ArchiveName(c.finished), c.name);
 }
 
 TEST(MonthEnd, OldLogArchivedNewLogInItsPlaceListCopied) {
   MonthEnd m(12, 93);
   m.fs.SetFile("KALONEWU.LST", "NEW USER\r\n");
-  RunMonthEndCommands(m.run);
+  m.RunCommands();
   EXPECT_EQ(m.File("C:\\SF\\Dec93.LOG"), "January's calls\r\n");
   EXPECT_EQ(m.File("C:\\SF\\CALLERS.LOG"), "February's calls\r\n");
   EXPECT_EQ(m.File("KALONEWU.Dec"), "NEW USER\r\n");
@@ -80,9 +76,28 @@ TEST(MonthEnd, OldLogArchivedNewLogInItsPlaceListCopied) {
 
 TEST(MonthEnd, CallersLogInTheCurrentFolderWithoutNewUsers) {
   MonthEnd m(1, 94, "CALLERS.LOG");
-  RunMonthEndCommands(m.run);
+  m.RunCommands();
   EXPECT_EQ(m.Names(), (std::set<std::string>{"JAN94.LOG", "CALLERS.LOG"}));
   EXPECT_EQ(m.File("JAN94.LOG"), "January's calls\r\n");
+}
+
+// The callers log's folder name holds a blank: the archive and the new log
+// land in that folder, under the name the configuration gave.
+TEST(MonthEnd, FolderNameWithABlank) {
+  MemoryFileSystem config;
+  config.SetFile("KALOSCOP.CFG", "CALLERS_LOG = sf logs\\callers.log\r\n");
+  DoorTable doors = NewDoorTable();
+  BulletinTable bulletins = NewBulletinTable();
+  const std::string callersLog = ReadConfiguration(config, doors, bulletins).callersLog;
+  ASSERT_EQ(callersLog, "SF LOGS\\CALLERS.LOG");
+
+  MonthEnd m(1, 93, callersLog);
+  m.fs.SetFile("KALONEWU.LST", "NEW USER\r\n");
+  m.RunCommands();
+  EXPECT_EQ(m.File("SF LOGS\\Jan93.LOG"), "January's calls\r\n");
+  EXPECT_EQ(m.File("SF LOGS\\CALLERS.LOG"), "February's calls\r\n");
+  EXPECT_EQ(m.Names(), (std::set<std::string>{"SF LOGS\\JAN93.LOG", "SF LOGS\\CALLERS.LOG", "KALONEWU.JAN",
+                                               "KALONEWU.LST"}));
 }
 
 TEST(MonthEnd, TakenArchiveNamesAreKeptAndTheFirstFreeOneUsed) {
@@ -90,7 +105,7 @@ TEST(MonthEnd, TakenArchiveNamesAreKeptAndTheFirstFreeOneUsed) {
   m.fs.SetFile("C:\\SF\\JAN93.LOG", "first archive\r\n");
   m.fs.SetFile("C:\\SF\\Jan93_1.LOG", "second archive\r\n");
   m.fs.SetFile("Jan93_2.LOG", "same name, other folder\r\n");
-  RunMonthEndCommands(m.run);
+  m.RunCommands();
   EXPECT_EQ(m.File("C:\\SF\\Jan93.LOG"), "first archive\r\n");
   EXPECT_EQ(m.File("C:\\SF\\Jan93_1.LOG"), "second archive\r\n");
   EXPECT_EQ(m.File("C:\\SF\\Jan93_2.LOG"), "January's calls\r\n");
@@ -105,7 +120,7 @@ TEST(MonthEnd, RefusedArchiveStopsBeforeAnythingIsReplaced) {
   m.fs.refuseRenameTo = "C:\\SF\\Jan93.LOG";
   auto before = m.fs.Files();
   try {
-    RunMonthEndCommands(m.run);
+    m.RunCommands();
     FAIL() << "the run should stop";
   } catch (const RunError& e) {
     EXPECT_NE(std::string(e.what()).find("Jan93.LOG"), std::string::npos) << e.what();
@@ -119,7 +134,7 @@ TEST(MonthEnd, NewLogThatCannotTakeThePlaceStaysAndStopsTheRun) {
   MonthEnd m(1, 93);
   m.fs.SetFile("KALONEWU.LST", "NEW USER\r\n");
   m.fs.refuseReplaceOf = "C:\\SF\\CALLERS.LOG";
-  EXPECT_THROW(RunMonthEndCommands(m.run), RunError);
+  EXPECT_THROW(m.RunCommands(), RunError);
   EXPECT_EQ(m.File("C:\\SF\\Jan93.LOG"), "January's calls\r\n");
   EXPECT_EQ(m.File("NEW.LOG"), "February's calls\r\n");
   EXPECT_EQ(m.Names(), (std::set<std::string>{"C:\\SF\\JAN93.LOG", "NEW.LOG", "KALONEWU.LST"}));
@@ -131,7 +146,7 @@ TEST(MonthEnd, NewUserListThatCannotBeCopiedStopsTheRunAndStays) {
   m.fs.SetFile("KALONEWU.LST", "NEW USER\r\n");
   m.fs.refuseReplaceOf = "KALONEWU.Jan";
   try {
-    RunMonthEndCommands(m.run);
+    m.RunCommands();
     FAIL() << "the run should stop";
   } catch (const RunError& e) {
     EXPECT_NE(std::string(e.what()).find("KALONEWU.LST"), std::string::npos) << e.what();
@@ -151,7 +166,7 @@ TEST(MonthEnd, RotationDeletesTheMonthsFilesAndAgesTheDownloadLogs) {
   m.fs.SetFile("KALODN02.LOG", "last month");
   m.fs.SetFile("KALODN03.LOG", "the month before");
   m.console.SetTextArea(10, 22);
-  AnnounceMonthChange(m.run);
+  AnnounceMonthChange(m.fs, m.console);
 
   EXPECT_EQ(m.File("KALODN03.LOG"), "last month");
   EXPECT_EQ(m.File("KALODN02.LOG"), "this month");
@@ -175,78 +190,11 @@ TEST(MonthEnd, RotationDeletesTheMonthsFilesAndAgesTheDownloadLogs) {
 TEST(MonthEnd, FirstMonthOfUseLeavesOneMonthOfDownloads) {
   MonthEnd m(1, 93);
   m.fs.SetFile("KALODN01.LOG", "this month");
-  AnnounceMonthChange(m.run);
+  AnnounceMonthChange(m.fs, m.console);
   EXPECT_EQ(m.File("KALODN02.LOG"), "this month");
   EXPECT_FALSE(m.fs.Exists("KALODN01.LOG"));
   EXPECT_FALSE(m.fs.Exists("KALODN03.LOG"));  // deleted files are not left behind
   EXPECT_FALSE(m.fs.Exists("KALOSCOP.DAT"));
-}
-
-}  // namespace
-}  // namespace kalo
-
-namespace kalo {
-namespace {
-
-// Eleven calls of January 1993, then the first call of February.
-std::string JanuaryThenFebruary() {
-  std::vector<std::string> lines;
-  for (int i = 1; i <= 11; ++i) {
-    lines.push_back("CALLER # " + std::to_string(500 + i));
-    lines.push_back("EVE HART called at 10:00:00 on 01-" + std::string(i < 10 ? "0" : "") +
-                    std::to_string(i) + "-93 at 2400 Baud.");
-  }
-  lines.push_back("CALLER # 512");
-  lines.push_back("EVE HART called at 10:00:00 on 02-01-93 at 2400 Baud.");
-  return testing::Dos(lines);
-}
-
-TEST(MonthEnd, WholeRunStopsWithCode1WhenTheOldLogCannotBeArchived) {
-  RefusingFileSystem fs;
-  fs.SetFile("KALOSCOP.CFG", testing::Dos({"CALLERS_LOG=CALLERS.LOG"}));
-  fs.SetFile("CALLERS.LOG", JanuaryThenFebruary());
-  fs.SetFile("KALONEWU.LST", testing::Dos({"[ ] EVE HART is a new user as of 01-01-93"}));
-  fs.refuseRenameTo = "Jan93.LOG";
-  Console console;
-  FixedClock clock("02-01-1993");
-  Random random(1);
-  RunOutcome outcome = RunKaloscope(fs, console, clock, random);
-
-  EXPECT_EQ(outcome.exitCode, 1);
-  EXPECT_NE(outcome.error.find("Jan93.LOG"), std::string::npos) << outcome.error;
-  EXPECT_EQ(*fs.Find("CALLERS.LOG"), JanuaryThenFebruary());
-  ASSERT_NE(fs.Find("NEW.LOG"), nullptr);
-  EXPECT_EQ(*fs.Find("NEW.LOG"),
-            testing::Dos({">>> This callers log was started at 10:00 on 02-01-93. <<<",
-                          "CALLER # 512",
-                          "   EVE HART called at 10:00:00 on 02-01-93 at 2400 Baud."}));
-  // Nothing of the month was deleted or rotated.
-  for (const char* kept : {"KALOSCOP.DAT", "KALONEWU.LST", "KALOUSER.LOG", "KALODN01.LOG"}) {
-    EXPECT_TRUE(fs.Exists(kept)) << kept;
-  }
-  EXPECT_FALSE(fs.Exists("KALONEWU.Jan"));
-}
-
-
-TEST(MonthEnd, WholeRunWritesTheFinishedMonthsBulletinsThenRotates) {
-  testing::MemoryRun r;
-  r.fs.SetFile("KALOSCOP.CFG", testing::Dos({"CALLERS_LOG=CALLERS.LOG"}));
-  r.fs.SetFile("CALLERS.LOG", JanuaryThenFebruary());
-  ASSERT_EQ(r.Go("02-01-1993").exitCode, 0) << r.outcome.error;
-
-  // The overall statistics (no STATS_BULL key: NONE.BBS) cover January's
-  // eleven calls only, from the 1st to the 11th.
-  std::string stats = r.File("NONE.BBS");
-  size_t at = stats.find("Statistics for 11 callers.");
-  ASSERT_NE(at, std::string::npos) << stats;
-  std::string line = stats.substr(stats.rfind('\n', at) + 1);
-  line = line.substr(0, line.find('\r'));
-  EXPECT_EQ(line.substr(6, 8), "01-01-93") << line;
-  EXPECT_EQ(line.substr(65, 8), "01-11-93") << line;
-
-  EXPECT_EQ(r.File("Jan93.LOG"), JanuaryThenFebruary());
-  EXPECT_FALSE(r.Has("NEW.LOG"));
-  EXPECT_FALSE(r.Has("KALOSCOP.DAT"));
 }
 
 }  // namespace
