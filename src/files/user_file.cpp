@@ -102,7 +102,6 @@ void UserTotals::Load() {
   if (!fs_.Exists(kUserFile)) return;
   RecordFile file(fs_, kUserFile, kUserRecordSize);
   recordsInFile_ = static_cast<size_t>(file.Count());
-  records_.reserve(recordsInFile_);
   file.ReadPieces(1, recordsInFile_, [this](const char* bytes, size_t n) {
     for (size_t i = 0; i < n; ++i) {
       const UserRecord r = DecodeUserRecord(bytes + i * kUserRecordSize);

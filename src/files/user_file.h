@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,9 @@ class UserTotals {
   FileSystem& fs_;
   bool loaded_ = false;
   bool merged_ = false;
-  std::vector<UserRecord> records_;
+  // A deque: a busy month's users (a megabyte and more) grow it a piece
+  // at a time, never copied over as a vector would be.
+  std::deque<UserRecord> records_;
   size_t recordsInFile_ = 0;
   std::string partialTail_;  // bytes of a broken last record, kept while nothing is appended
   // Open addressing over the 30-byte names: each entry is a slot in

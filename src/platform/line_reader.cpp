@@ -15,13 +15,25 @@ namespace kalo {
 
 namespace {
 
-// How much one read asks for. A thread reading ahead hands over few,
-// large blocks; the caller's own thread reads less at a time.
+// How much one read asks for. A thread reading ahead hands over fewer,
+// larger blocks; the caller's own thread reads less at a time.
 constexpr size_t kReadSize = 1 << 16;
-constexpr size_t kReadAheadSize = 1 << 19;
+constexpr size_t kReadAheadSize = 1 << 17;
 constexpr int kReadAheadBlocks = 3;
+// Room beyond a read for the unfinished line carried over from the block
+// before, so that a block keeps its room as long as lines are shorter.
+constexpr size_t kCarryRoom = 1 << 14;
 
 }  // namespace
+
+void LineReader::Block::Reserve(size_t size, size_t keep) {
+  if (capacity >= size) return;
+  const size_t grown = std::max(size, 2 * capacity);
+  std::unique_ptr<char[]> more(new char[grown]);
+  if (keep > 0) std::memcpy(more.get(), bytes.get(), keep);
+  bytes = std::move(more);
+  capacity = grown;
+}
 
 // Cuts the file into blocks of whole lines: in the caller's thread, or
 // ahead of it in a thread of its own that keeps up to a few blocks ready.
@@ -94,14 +106,14 @@ class LineReader::Reader {
     block.last = false;
     block.error = nullptr;
     block.start = carryStart_;
-    if (block.bytes.size() < carry_.size() + readSize) block.bytes.resize(carry_.size() + readSize);
-    std::copy(carry_.begin(), carry_.end(), block.bytes.begin());
+    block.Reserve(std::max(carry_.size(), kCarryRoom) + readSize, 0);
+    std::copy(carry_.begin(), carry_.end(), block.bytes.get());
     size_t size = carry_.size();
     carry_.clear();
     try {
       for (;;) {
-        if (block.bytes.size() < size + readSize) block.bytes.resize(std::max(size + readSize, 2 * size));
-        const size_t n = stream_->Read(block.bytes.data() + size, readSize);
+        block.Reserve(size + readSize, size);
+        const size_t n = stream_->Read(block.bytes.get() + size, readSize);
         if (n == 0) {
           // The end of the file: what is left is a last line without a
           // line end of its own (every LF read so far would have ended
@@ -111,16 +123,16 @@ class LineReader::Reader {
           block.size = size;
           return;
         }
-        const char* from = block.bytes.data() + size;
-        size += n;
-        for (const char* p = from; (p = static_cast<const char*>(
-                                        std::memchr(p, '\n', static_cast<size_t>(block.bytes.data() + size - p))));
+        const char* base = block.bytes.get();
+        const char* end = base + size + n;
+        for (const char* p = base + size; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p))));
              ++p) {
-          block.ends.push_back(static_cast<size_t>(p - block.bytes.data()));
+          block.ends.push_back(static_cast<size_t>(p - base));
         }
+        size += n;
         if (!block.ends.empty()) {
           const size_t kept = block.ends.back() + 1;
-          carry_.assign(block.bytes.data() + kept, block.bytes.data() + size);
+          carry_.assign(block.bytes.get() + kept, block.bytes.get() + size);
           carryStart_ = block.start + kept;
           block.size = kept;
           return;
@@ -180,7 +192,7 @@ bool LineReader::SkipToLineBeginning(std::string_view upperPrefix) {
   while (Advance()) {
     // Only a line that holds the prefix's last character can begin with
     // the prefix: the search jumps from one such character to the next.
-    const char* bytes = block_.bytes.data();
+    const char* bytes = block_.bytes.get();
     const size_t* ends = block_.ends.data();
     const size_t lines = block_.ends.size();
     size_t from = next_ == 0 ? 0 : ends[next_ - 1] + 1;

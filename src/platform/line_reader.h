@@ -63,7 +63,12 @@ class LineReader {
   // A piece of the file cut at line ends: whole lines, each ended by its
   // LF (or by the end of the file for a last line without one).
   struct Block {
-    std::vector<char> bytes;
+    // Room for the bytes, kept from block to block (not cleared: only what
+    // was read is ever looked at).
+    std::unique_ptr<char[]> bytes;
+    size_t capacity = 0;
+    // Makes room for `size` bytes, keeping the first `keep`.
+    void Reserve(size_t size, size_t keep);
     size_t size = 0;           // bytes in use
     std::vector<size_t> ends;  // where each line ends: its LF, or the end of the file
     uint64_t start = 0;        // the block's place in the file
@@ -80,7 +85,7 @@ class LineReader {
     size_t start = next_ == 0 ? 0 : block_.ends[next_ - 1] + 1;
     size_t end = block_.ends[next_];
     if (end > start && block_.bytes[end - 1] == '\r') --end;
-    return std::string_view(block_.bytes.data() + start, end - start);
+    return std::string_view(block_.bytes.get() + start, end - start);
   }
 
   std::unique_ptr<Reader> reader_;

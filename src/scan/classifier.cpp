@@ -18,8 +18,8 @@ void Bump(int16_t& count) { count = AddInt16(count, 1); }
 // The line after an upload is its description, read as it stands (not
 // trimmed). At the end of the log the upload line stays.
 void ReadRawLine(ScanState& s) {
-  std::string raw;
-  if (s.in.log.ReadLine(raw)) s.logLine = std::move(raw);
+  std::string_view raw;
+  if (s.in.log.ReadLineView(raw)) s.logLine = raw;
 }
 
 // The number between column `from` and the "read at" that ends it, as a
@@ -99,7 +99,7 @@ int ExtensionUsed(ScanState& s) {
 // Stage 2: the first 8 characters. The prefixes are looked for among those
 // that begin with the line's first character only.
 int ClassifyFirstPrefix(ScanState& s, int color) {
-  std::string& line = s.logLine;
+  const std::string_view line = s.logLine;
   UserRecord& user = s.current;
   if (line.size() < 8) return color;
   const std::string_view p(line.data(), 8);
@@ -197,7 +197,7 @@ int ClassifyFirstPrefix(ScanState& s, int color) {
 // Stage 3: the first 12 characters of the line as it now stands, looked
 // for in the same way.
 int ClassifySecondPrefix(ScanState& s, int color) {
-  const std::string& line = s.logLine;
+  const std::string_view line = s.logLine;
   UserRecord& user = s.current;
   if (line.size() < 12) return color;
   const std::string_view p(line.data(), 12);

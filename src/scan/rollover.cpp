@@ -14,10 +14,14 @@ namespace {
 // scanner: the 5 characters HH:MM after " at " and the 8 characters
 // MM-DD-YY after " on ". Without a landmark the columns count from the
 // start of the line.
-std::string HeaderLine(const std::string& logon) {
+std::string HeaderLine(std::string_view logon) {
   const int at = Instr(logon, " at ");
   const int on = Instr(logon, " on ");
-  return ">>> This callers log was started at " + Mid(logon, at + 4, 5) + " on " + Mid(logon, on + 4, 8) + ". <<<";
+  return std::string(">>> This callers log was started at ")
+      .append(MidView(logon, at + 4, 5))
+      .append(" on ")
+      .append(MidView(logon, on + 4, 8))
+      .append(". <<<");
 }
 
 }  // namespace
@@ -31,7 +35,7 @@ void StartNewCallersLog(ScanState& s) {
   NewCallersLog out(s.in.fs);
   out.Line(HeaderLine(s.logLine));
   out.Line("CALLER #" + NumberText(s.callNumber));
-  out.Line("   " + s.logLine);
+  out.Line(std::string("   ").append(s.logLine));
 
   // The rest of the log, line by line and each line whole: a call's
   // "CALLER" line and the "------" separators stand at the margin, the

@@ -13,7 +13,9 @@ namespace kalo {
 struct ScanState {
   explicit ScanState(const ScanInput& in) : in(in) {}
   const ScanInput& in;
-  std::string logLine;          // the current line, blanks trimmed at both ends
+  // The current line, blanks trimmed at both ends: a view on the log
+  // reader's block, which holds until the log is read again.
+  std::string_view logLine;
   std::string currentUserName;  // the name with its blank before "called"; " " after the name line
   std::string callDateText;     // MM-DD-YY as the logon line has it
   float callNumber = 0;         // of the current call record

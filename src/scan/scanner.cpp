@@ -48,17 +48,21 @@ class Scanner {
   ScanResult result_;
   std::string header_;  // the call header's room, kept from call to call
   float logonSeconds_ = 0;  // the logon time in seconds, worked out when it is read
+  // The month and two-digit year of the date previousDate_ (the last call
+  // date they were worked out for; -1 before the first call).
+  float previousDate_ = -1;
+  float previousMonth_ = 0, previousYear_ = 0;
 };
 
 bool Scanner::ReadLogLine() {
   std::string_view raw;
   if (!s_.in.log.ReadLineView(raw)) return false;
-  SetText(s_.logLine, TrimBlanksView(raw));
+  s_.logLine = TrimBlanksView(raw);
   return true;
 }
 
 ScanResult Scanner::Scan() {
-  const std::string& line = s_.logLine;
+  const std::string_view& line = s_.logLine;
   bool rolledOver = false;
   while (!rolledOver && ReadLogLine()) {
     if (line.empty()) continue;
@@ -117,8 +121,8 @@ ScanResult Scanner::Scan() {
 }
 
 void Scanner::ShowLine() {
-  std::string& line = s_.logLine;
-  if (line.size() > kShownWidth) line.resize(kShownWidth);
+  std::string_view& line = s_.logLine;
+  if (line.size() > kShownWidth) line = line.substr(0, kShownWidth);
   if (s_.lineColor == 0) {
     s_.lineColor = 17;  // not recognised: blinking blue
     if (s_.in.settings.testMode) s_.in.lists.Unrecognised(line);
@@ -130,7 +134,7 @@ Scanner::CallOutcome Scanner::BeginCall() {
   MonthlyState& st = s_.in.state;
   Console& console = s_.in.console;
   FlushUserRecord();
-  s_.callNumber = TextToNumber(std::string_view(s_.logLine).substr(8));
+  s_.callNumber = TextToNumber(s_.logLine.substr(8));
 
   ReadLogLine();  // the logon line
   const std::string_view line = s_.logLine;
@@ -184,10 +188,15 @@ Scanner::CallOutcome Scanner::BeginCall() {
   s_.current.calls = AddInt16(s_.current.calls, 1);
 
   // The month and two-digit year of the last call processed, before this
-  // call changes it.
-  const std::string last = DateDigits(st.LastCallDate);
-  const float previousMonth = TextToNumber(MidView(last, 3, 2));
-  const float previousYear = TextToNumber(LeftView(last, 2));
+  // call changes it (worked out again only when that date changes).
+  if (st.LastCallDate != previousDate_) {
+    previousDate_ = st.LastCallDate;
+    const std::string last = DateDigits(st.LastCallDate);
+    previousMonth_ = TextToNumber(MidView(last, 3, 2));
+    previousYear_ = TextToNumber(LeftView(last, 2));
+  }
+  const float previousMonth = previousMonth_;
+  const float previousYear = previousYear_;
   if (month != previousMonth && previousMonth > 0) {
     if (st.EventCounters[Event::Calls] > 10) {
       result_.monthChanged = true;
@@ -242,7 +251,7 @@ void Scanner::ShowHeader(bool local, std::string_view hhmm) {
 
 bool Scanner::CountSpeed() {
   MonthlyState& st = s_.in.state;
-  const std::string& line = s_.logLine;
+  const std::string_view line = s_.logLine;
   const int length = static_cast<int>(line.size());
   const std::string_view lastFour = RightView(line, 4);
   // The speed window has 4 characters: it ends 6 characters before the

@@ -26,10 +26,40 @@ std::string UpperCase(std::string_view text) {
   return out;
 }
 
+namespace {
+
+bool IsUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
+
+}  // namespace
+
 int InstrUpper(std::string_view text, std::string_view upper) {
-  if (upper.empty()) return 1;
-  for (size_t at = 0; at + upper.size() <= text.size(); ++at) {
-    if (UpperPrefixIs(text.substr(at), upper)) return static_cast<int>(at) + 1;
+  const size_t n = upper.size();
+  if (n == 0) return 1;
+  if (text.size() < n) return 0;
+  // Only places where one character of the needle matches are compared
+  // further: its first character that is neither a letter nor a blank
+  // (the "-" of "NET-MAIL", found by a fast search), else its first
+  // letter, in either case.
+  size_t k = 0;
+  while (k < n && (IsUpperLetter(upper[k]) || upper[k] == ' ')) ++k;
+  const bool letter = k == n;
+  if (letter) {
+    k = 0;
+    while (k + 1 < n && !IsUpperLetter(upper[k])) ++k;
+  }
+  const char key = upper[k];
+  const char otherCase = letter && IsUpperLetter(key) ? static_cast<char>(key - 'A' + 'a') : key;
+  const char* const begin = text.data();
+  const char* const lastKey = begin + (text.size() - n) + k;  // the key of a match at the last start
+  for (const char* p = begin + k; p <= lastKey; ++p) {
+    if (letter) {
+      if (*p != key && *p != otherCase) continue;
+    } else {
+      p = static_cast<const char*>(std::memchr(p, key, static_cast<size_t>(lastKey - p) + 1));
+      if (!p) return 0;
+    }
+    const char* start = p - k;
+    if (UpperPrefixIs(std::string_view(start, n), upper)) return static_cast<int>(start - begin) + 1;
   }
   return 0;
 }

@@ -29,10 +29,14 @@ struct ClassifyRig : ScanRig {
     scan->currentUserName = "John Smith ";
     scan->callDateText = "06-01-93";
   }
+  // The scan's line is a view on the text it was read from, which the rig
+  // keeps as long as the line may be looked at.
   int Classify(const std::string& line) {
-    scan->logLine = line;
+    held = line;
+    scan->logLine = held;
     return ClassifyEvent(*scan);
   }
+  std::string held;
   float Counter(Event e) const { return state.EventCounters[e]; }
   float CounterTotal() const {
     float total = 0;

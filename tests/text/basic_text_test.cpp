@@ -71,5 +71,19 @@ TEST(StartsWith, ComparesTheBeginningExactly) {
   EXPECT_FALSE(StartsWith("", "a"));
 }
 
+// The search over upper-cased letters against the plain way: upper-case
+// the text, then search it.
+TEST(InstrUpper, FindsWhatASearchOfTheUpperCasedTextFinds) {
+  const char* texts[] = {"Executed Door LORD at 10:05",  "executed door lord AT 10:05", "Executed Door TW2002:",
+                         "Public message net-mail to ALL", "Private NeT-MaIL", "NET-MAI",
+                         "", " DOOR  AT ", "a-b-NET-MAIL-c", "Door at the end at"};
+  const char* needles[] = {" DOOR ", " AT ", "NET-MAIL", ":", "-", "AT", "X"};
+  for (const char* t : texts) {
+    for (const char* n : needles) {
+      EXPECT_EQ(InstrUpper(t, n), Instr(UpperCase(t), n)) << "[" << t << "] [" << n << "]";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kalo
