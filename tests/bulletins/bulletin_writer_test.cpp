@@ -1,41 +1,39 @@
-// The bulletin writer: its text helpers, the weekday, the random colours
-// and the two passes of a bulletin pair.
+// The bulletin writer: its text helpers, the random colours and the two
+// passes of a bulletin pair.
+
+#include "bulletins/writer.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
+#include <stdexcept>
 
-#include "bulletin_test_support.h"
-#include "bulletins/writer.h"
-#include "platform/file_system.h"
+#include "bulletin_rig.h"
+#include "platform/run_error.h"
+#include "testing/faulty_file_system.h"
 
 namespace kalo {
 namespace {
 
-using bulletin_testing::BulletinRun;
+using namespace bulletin_testing;
 
-TEST(BulletinWriter, AppendCount4RightAlignsInFourColumns) {
+TEST(BulletinText, AppendCount4RightAlignsInFourColumns) {
   struct Case {
     float value;
     const char* text;
   } cases[] = {{0, "   0"}, {7, "   7"}, {42, "  42"}, {999, " 999"}, {1000, "1000"}, {12345, "12345"}};
-  BulletinRun b;
   for (const auto& c : cases) {
-    b.run.writer.BulletinLine = "x";
-    AppendCount4(b.run, c.value);
-    EXPECT_EQ(b.run.writer.BulletinLine, std::string("x") + c.text) << c.value;
     std::string text = "y";
     AppendCount4(text, c.value);
     EXPECT_EQ(text, std::string("y") + c.text) << c.value;
   }
 }
 
-TEST(BulletinWriter, PaddingHelpers) {
+TEST(BulletinText, PaddingHelpers) {
   struct Case {
     const char* in;
     const char* numberField;
-    size_t column25;
-  } cases[] = {{"7", "    7 ", 25}, {"12345", "12345 ", 25}, {"123456", "123456 ", 25}, {"", "      ", 25}};
+  } cases[] = {{"7", "    7 "}, {"12345", "12345 "}, {"123456", "123456 "}, {"", "      "}};
   for (const auto& c : cases) {
     std::string t = c.in;
     PadNumberField(t);
@@ -47,20 +45,9 @@ TEST(BulletinWriter, PaddingHelpers) {
   std::string longer(30, 'z');
   PadColumn25(longer);
   EXPECT_EQ(longer, std::string(30, 'z'));
-  std::string blank = "a";
-  AppendBlank(blank);
-  EXPECT_EQ(blank, "a ");
 }
 
-TEST(BulletinWriter, MonthNamesAreNineCharacters) {
-  EXPECT_EQ(MonthName(1), "January  ");
-  EXPECT_EQ(MonthName(5), "May      ");
-  EXPECT_EQ(MonthName(9), "September");
-  EXPECT_EQ(MonthName(12), "December ");
-  for (int outside : {0, 13, -1}) EXPECT_EQ(MonthName(outside), std::string(9, ' ')) << outside;
-}
-
-TEST(BulletinWriter, CenterTitleFillsSeventyNineCharacters) {
+TEST(BulletinText, CenterTitleFillsSeventyNineCharacters) {
   std::string t28(28, 'a');
   EXPECT_EQ(CenterTitle(t28), std::string(26, ' ') + t28 + std::string(25, ' '));
   std::string t78(78, 'b');
@@ -75,7 +62,7 @@ TEST(BulletinWriter, CenterTitleFillsSeventyNineCharacters) {
   EXPECT_EQ(CenterTitle(t100), std::string(79, 'e'));
 }
 
-TEST(BulletinWriter, RuleLineAndOverwrite) {
+TEST(BulletinText, RuleLineAndOverwrite) {
   EXPECT_EQ(RuleLine(static_cast<char>(205)), std::string(79, static_cast<char>(205)));
   std::string line(10, '.');
   OverwriteAt(line, 3, "abc");
@@ -84,99 +71,84 @@ TEST(BulletinWriter, RuleLineAndOverwrite) {
   EXPECT_EQ(line, "..abc...XY");
 }
 
-TEST(BulletinWriter, DateTextOfDateNumbers) {
+TEST(BulletinText, DateTextOfDateNumbers) {
   EXPECT_EQ(DateText(930601), "06-01-93");
   EXPECT_EQ(DateText(991231), "12-31-99");
   EXPECT_EQ(DateText(50102), "01-02-05");  // a year 2005 date: six digits with the zero
 }
 
-TEST(BulletinWriter, DayOfWeekWithBothCenturies) {
-  BulletinRun in1993("06-15-1993");
-  EXPECT_EQ(DayOfWeek(in1993.run, 93, 6, 1), 3);  // Tuesday
-  EXPECT_EQ(DayOfWeek(in1993.run, 1993, 6, 1), 3);
-  EXPECT_EQ(DayOfWeek(in1993.run, 0, 1, 1), 2);   // Monday 1 January 1900
-  BulletinRun in1999("12-31-1999");
-  EXPECT_EQ(DayOfWeek(in1999.run, 0, 1, 1), 2);
-  BulletinRun in2000("01-01-2000");
-  EXPECT_EQ(DayOfWeek(in2000.run, 0, 1, 1), 0);   // Saturday 1 January 2000
-  EXPECT_EQ(DayOfWeek(in2000.run, 26, 12, 13), 1);  // Sunday
-}
-
-TEST(BulletinWriter, DayOfWeekIsTheRealWeekdayOfEveryDate) {
-  using namespace std::chrono;
-  BulletinRun b("06-15-1993");
-  for (sys_days d = sys_days{year{1900} / January / 1}; d <= sys_days{year{2099} / December / 31}; d += days{1}) {
-    year_month_day ymd{d};
-    // Sunday is 1 ... Friday 6, Saturday 0.
-    int expected = static_cast<int>((weekday{d}.c_encoding() + 1) % 7);
-    int got = DayOfWeek(b.run, static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
-                        static_cast<unsigned>(ymd.day()));
-    ASSERT_EQ(got, expected) << static_cast<int>(ymd.year()) << "-" << static_cast<unsigned>(ymd.month()) << "-"
-                             << static_cast<unsigned>(ymd.day());
-  }
-}
-
-TEST(BulletinWriter, RandomColorsDifferFromTheLastThreeAndPlainPassDrawsNothing) {
-  BulletinRun b;
-  BulletinWriter& w = b.run.writer;
-  w.ColorPass = 0;
-  w.ColumnText = "text";
-  PrefixRandomColor(b.run);
-  EXPECT_EQ(w.ColumnText, "text");
-  EXPECT_EQ(w.ColorMemory[0], 0);
-  EXPECT_EQ(RandomColor(b.run), "");
-
-  w.ColorPass = 1;
+TEST(ColorDraws, EachDiffersFromTheThreeBeforeAndEveryColourComesUp) {
+  Random random(1);
+  ColorDraws colors(random);
   std::vector<int> draws;
   for (int i = 0; i < 200; ++i) {
-    w.ColumnText = "col";
-    PrefixRandomColor(b.run);
-    int n = w.ColorMemory[0];
-    ASSERT_GE(n, 1);
-    ASSERT_LE(n, 7);
-    EXPECT_EQ(w.ColumnText, Ansi(b.run).colors[n] + "col");
+    const int n = ColorNumber(colors.Draw());
+    ASSERT_GE(n, 1) << "draw " << i << " is not one of the seven colours";
     draws.push_back(n);
   }
-  EXPECT_TRUE(bulletin_testing::FourInARowDiffer(draws));
-  // Every colour comes up.
+  EXPECT_TRUE(FourInARowDiffer(draws));
   for (int c = 1; c <= 7; ++c) EXPECT_NE(std::find(draws.begin(), draws.end(), c), draws.end()) << c;
-  EXPECT_EQ(w.ColorMemory[1], draws[198]);
-  EXPECT_EQ(w.ColorMemory[2], draws[197]);
-  EXPECT_EQ(Ansi(b.run).colors[1], "\x1b[0;31;40m");
-  EXPECT_EQ(Ansi(b.run).colors[7], "\x1b[1;34;40m");
+  EXPECT_EQ(Ansi().colors[1], "\x1b[0;31;40m");
+  EXPECT_EQ(Ansi().colors[7], "\x1b[1;34;40m");
+}
+
+// The plain pass draws nothing, so the colour pass's draws are the run's
+// draws from where they stood; the next bulletin goes on from there.
+TEST(ColorDraws, OnlyTheColourPassDrawsAndTheDrawsRunOnAcrossBulletins) {
+  BulletinRig b(5);
+  b.Name(kStatsBull, "STATS");
+  b.Name(kTimeBull, "TIME");
+  std::vector<int> drawn;
+  auto draw = [&](BulletinWriter& w) {
+    for (int i = 0; i < 6; ++i) {
+      const std::string& color = w.DrawColor();
+      if (w.ColorPass()) {
+        drawn.push_back(ColorNumber(color));
+      } else {
+        EXPECT_EQ(color, "");
+      }
+      w.Line(color + "x");
+    }
+  };
+  BulletinWriter(b.services, b.settings.bulletins[kStatsBull]).Write({}, draw);
+  BulletinWriter(b.services, b.settings.bulletins[kTimeBull]).Write({}, draw);
+
+  Random random(5);
+  ColorDraws reference(random);
+  std::vector<int> expected;
+  for (int i = 0; i < 12; ++i) expected.push_back(ColorNumber(reference.Draw()));
+  EXPECT_EQ(drawn, expected);
+  EXPECT_EQ(b.File("STATS.BBS"), Dos(std::vector<std::string>(6, "x")));
 }
 
 // A small bulletin of three lines, one with a bar and a colour.
-void WriteSample(Run& run, const PassFrame& frame) {
-  WriteBulletinPair(run, frame, [&] {
-    BulletinWriter& w = run.writer;
-    w.BulletinLine = "first";
-    WriteBulletinLine(run);
-    w.BulletinLine = RandomColor(run) + w.BarChar + w.BarChar;
-    WriteBulletinLine(run);
-    w.BulletinLine = "";
-    WriteBulletinLine(run);
+void WriteSample(BulletinServices& services, const BulletinPair& files, const PassOptions& options,
+                 std::vector<bool>* passes = nullptr) {
+  BulletinWriter(services, files).Write(options, [&](BulletinWriter& w) {
+    if (passes) passes->push_back(w.ColorPass());
+    w.Line("first");
+    w.Line(w.DrawColor() + w.BarChar() + w.BarChar());
+    w.Line("");
   });
 }
 
 TEST(BulletinWriter, PairWritesPlainThenColorFile) {
-  BulletinRun b;
-  b.run.settings.bulletins[kStatsBull] = {"\\DISP\\stats.BBS", "\\DISP\\stats.CLR"};
+  BulletinRig b;
+  b.settings.bulletins[kStatsBull] = {"\\DISP\\stats.BBS", "\\DISP\\stats.CLR"};
   b.fs.AddFolder("\\DISP");
-  PassFrame frame;
-  frame.bulletin = kStatsBull;
-  frame.bars = true;
-  WriteSample(b.run, frame);
+  PassOptions options;
+  options.bars = true;
+  std::vector<bool> passes;
+  WriteSample(b.services, b.settings.bulletins[kStatsBull], options, &passes);
 
+  EXPECT_EQ(passes, (std::vector<bool>{false, true}));
   std::string plain = b.File("\\DISP\\STATS.BBS");
   EXPECT_EQ(plain, "first\r\n**\r\n\r\n");
   EXPECT_EQ(plain.find('\x1b'), std::string::npos);
-  std::string color = b.File("\\DISP\\STATS.CLR");
-  EXPECT_EQ(bulletin_testing::MatchColorFile(color, {"first" + bulletin_testing::kReset,
-                                            bulletin_testing::kAny + bulletin_testing::Repeat(bulletin_testing::kBlock, 2) + bulletin_testing::kReset,
-                                            bulletin_testing::kReset}),
+  // The reset sequence ends every line of the colour file.
+  EXPECT_EQ(MatchColorFile(b.File("\\DISP\\STATS.CLR"),
+                           {"first" + kReset, kAny + Repeat(kBlock, 2) + kReset, kReset}),
             "");
-  EXPECT_EQ(b.run.writer.ColorPass, 1);
   EXPECT_EQ(b.log.lines, (std::vector<std::string>{"Updating the Mono Bulletin", "", "Updating the Color Bulletin"}));
   // One progress dot per line, behind each pass message.
   std::string screen;
@@ -187,45 +159,103 @@ TEST(BulletinWriter, PairWritesPlainThenColorFile) {
   EXPECT_EQ(b.fs.Files().size(), 2u);
 }
 
+// Without bars the bar character stays "*" in both passes.
+TEST(BulletinWriter, WithoutBarsBothPassesUseStars) {
+  BulletinRig b;
+  b.Name(kStatsBull, "STATS");
+  WriteSample(b.services, b.settings.bulletins[kStatsBull], {});
+  EXPECT_EQ(MatchColorFile(b.File("STATS.CLR"), {"first" + kReset, kAny + "**" + kReset, kReset}), "");
+}
+
+// A bulletin far longer than one piece handed to the file arrives whole.
+TEST(BulletinWriter, LongBulletinIsWrittenWhole) {
+  BulletinRig b;
+  b.Name(kAllCallerBull, "CALLERS");
+  std::vector<std::string> lines;
+  for (int i = 0; i < 3000; ++i) lines.push_back(std::to_string(i) + Repeat('.', 70));
+  BulletinWriter(b.services, b.settings.bulletins[kAllCallerBull]).Write({}, [&](BulletinWriter& w) {
+    for (const auto& l : lines) w.Line(l);
+  });
+  EXPECT_EQ(b.File("CALLERS.BBS"), Dos(lines));
+  std::vector<std::string> colored;
+  for (const auto& l : lines) colored.push_back(l + kReset);
+  EXPECT_EQ(b.File("CALLERS.CLR"), Dos(colored));
+}
+
 TEST(BulletinWriter, NameWithNoneSkipsWithoutMessageAndKeepsOldFiles) {
   for (std::string dir : {"", "NONESUCH\\"}) {
-    BulletinRun b;
+    BulletinRig b;
     if (!dir.empty()) b.fs.AddFolder("NONESUCH");
-    b.run.settings.bulletins[kTimeBull] = {dir + (dir.empty() ? "NONE" : "TIME") + ".BBS",
-                                           dir + (dir.empty() ? "NONE" : "TIME") + ".CLR"};
-    b.fs.SetFile(b.run.settings.bulletins[kTimeBull].plain, "old plain");
-    PassFrame frame;
-    frame.bulletin = kTimeBull;
-    WriteSample(b.run, frame);
-    EXPECT_EQ(b.File(b.run.settings.bulletins[kTimeBull].plain), "old plain") << dir;
-    EXPECT_FALSE(b.Has(b.run.settings.bulletins[kTimeBull].color)) << dir;
+    const std::string base = dir + (dir.empty() ? "NONE" : "TIME");
+    const BulletinPair files{base + ".BBS", base + ".CLR"};
+    b.fs.SetFile(files.plain, "old plain");
+    WriteSample(b.services, files, {});
+    EXPECT_EQ(b.File(files.plain), "old plain") << dir;
+    EXPECT_FALSE(b.Has(files.color)) << dir;
     EXPECT_TRUE(b.log.lines.empty()) << dir;
   }
 }
 
 TEST(BulletinWriter, ProceedFalseWritesNothingAfterThePassMessage) {
-  BulletinRun b;
+  BulletinRig b;
   b.Name(kNewUserBull, "NEWU");
   b.fs.SetFile("NEWU.BBS", "old");
-  PassFrame frame;
-  frame.bulletin = kNewUserBull;
-  frame.proceed = [] { return false; };
-  WriteSample(b.run, frame);
+  PassOptions options;
+  options.proceed = [] { return false; };
+  WriteSample(b.services, b.settings.bulletins[kNewUserBull], options);
   EXPECT_EQ(b.File("NEWU.BBS"), "old");
   EXPECT_FALSE(b.Has("NEWU.CLR"));
   EXPECT_EQ(b.log.lines, std::vector<std::string>{"Updating the Mono Bulletin"});
 }
 
 TEST(BulletinWriter, MissingDisplayFolderEndsTheRunNamingTheFile) {
-  BulletinRun b;
-  b.run.settings.bulletins[kStatsBull] = {"\\NOWHERE\\STATS.BBS", "\\NOWHERE\\STATS.CLR"};
-  PassFrame frame;
-  frame.bulletin = kStatsBull;
+  BulletinRig b;
+  const BulletinPair files{"\\NOWHERE\\STATS.BBS", "\\NOWHERE\\STATS.CLR"};
   try {
-    WriteSample(b.run, frame);
+    WriteSample(b.services, files, {});
     FAIL() << "no error";
   } catch (const RunError& e) {
     EXPECT_NE(std::string(e.what()).find("STATS.BBS"), std::string::npos) << e.what();
+  }
+}
+
+// A pass that stops half way, by a stop of the run's own or a full disk,
+// leaves the file it was writing as it was and no temporary file; a pass
+// that was finished before keeps its new file.
+TEST(BulletinWriter, StoppedPassLeavesTheOldFileAndNoTemporaryFile) {
+  struct Case {
+    const char* what;
+    bool throwInPlainPass;
+    bool diskFullInColorPass;
+    const char* plainAfter;
+  } cases[] = {
+      {"stopped in the plain pass", true, false, "old plain"},
+      {"disk full in the colour pass", false, true, "first\r\n**\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    BulletinRig b;
+    b.Name(kStatsBull, "STATS");
+    b.fs.SetFile("STATS.BBS", "old plain");
+    b.fs.SetFile("STATS.CLR", "old colour");
+    testing::FaultyFileSystem faulty(b.fs);
+    BulletinServices services{faulty, b.console, b.colors};
+    // The plain file's 13 bytes fit, the colour file's do not.
+    if (c.diskFullInColorPass) faulty.DiskFullAfter(20);
+    PassOptions options;
+    options.bars = true;
+    try {
+      BulletinWriter(services, b.settings.bulletins[kStatsBull]).Write(options, [&](BulletinWriter& w) {
+        w.Line("first");
+        if (c.throwInPlainPass) throw std::runtime_error("stop");
+        w.Line(w.DrawColor() + w.BarChar() + w.BarChar());
+        w.Line("");
+      });
+      ADD_FAILURE() << c.what << ": no stop";
+    } catch (const std::exception&) {
+    }
+    EXPECT_EQ(b.File("STATS.BBS"), c.plainAfter) << c.what;
+    EXPECT_EQ(b.File("STATS.CLR"), "old colour") << c.what;
+    EXPECT_EQ(b.fs.Files().size(), 2u) << c.what;
   }
 }
 

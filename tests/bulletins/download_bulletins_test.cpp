@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "data_bulletin_support.h"
-#include "datafiles/download_bulletins.h"
-#include "datafiles/download_entry.h"
+#include "bulletin_rig.h"
+#include "bulletins/download_bulletins.h"
 #include "text/coding.h"
-#include "test_support.h"
 
-namespace kalo::testing {
+namespace kalo {
 namespace {
+
+using namespace bulletin_testing;
 
 std::string B(size_t n) { return std::string(n, ' '); }
 const std::string kRule240(79, '\xF0');
@@ -38,27 +38,26 @@ const std::string kEmpty2 = B(30) + "0";
 const std::string kEmpty3 = B(31) + "0";
 
 struct DownloadBulletins : ::testing::Test {
-  BulletinRun b{"01-15-1994"};
+  BulletinRig b;
   void SetUp() override {
-    b.run.downloads.table.assign(1001, DownloadEntry{});
-    b.Enable(kDownloadMonthBull, "POPULAR");
-    b.Enable(kDownload1000Bull, "TOPFILES");
+    b.Name(kDownloadMonthBull, "POPULAR");
+    b.Name(kDownload1000Bull, "TOPFILES");
   }
 };
 
 // January: the header wraps to November and December. This month has 7
 // files, last month 2, the month before last 1 with a four-digit count.
 TEST_F(DownloadBulletins, MostPopularFilesSideBySide) {
-  auto& d = b.run.downloads;
-  d.monthBeforeLastTop[1] = Entry("OLD.ZIP", 1234);
-  d.lastMonthTop[1] = Entry("BIG.ARJ", 512);
-  d.lastMonthTop[2] = Entry("MID.ZIP", 42);
+  MonthTops tops;
+  tops.monthBeforeLast[1] = Entry("OLD.ZIP", 1234);
+  tops.lastMonth[1] = Entry("BIG.ARJ", 512);
+  tops.lastMonth[2] = Entry("MID.ZIP", 42);
   const char* names[7] = {"LONGNAME.ZIP", "B.ZIP", "C.ZIP", "D.ZIP", "E.ZIP", "F.ZIP", "G.ZIP"};
   const int16_t counts[7] = {9, 7, 5, 5, 3, 2, 1};
-  for (int i = 0; i < 7; ++i) d.table[static_cast<size_t>(i) + 1] = Entry(names[i], counts[i]);
-  d.table[21] = Entry("NOTSHOWN.ZIP", 1);
+  for (int i = 0; i < 7; ++i) tops.thisMonth[i + 1] = Entry(names[i], counts[i]);
+  tops.thisMonth[0] = Entry("NOTSHOWN.ZIP", 99);  // slot 0 is not used
 
-  WriteMostPopularFiles(b.run);
+  WriteMostPopularFiles(b.services, b.settings, tops, 1);
 
   std::string title = " The Most Popular Files On THE PIT ";
   std::string header = "November     ###" + B(15) + "December     ###" + B(16) + "January      ###";
@@ -82,36 +81,33 @@ TEST_F(DownloadBulletins, MostPopularFilesSideBySide) {
   }
   EXPECT_EQ(b.File("POPULAR.BBS"), Dos(plain));
   EXPECT_EQ(Skeleton(b.File("POPULAR.CLR")), Dos(color));
-  EXPECT_EQ(b.messages.lines,
-            (std::vector<std::string>{"Updating the Mono Bulletin", "", "Updating the Color Bulletin"}));
+  EXPECT_EQ(b.log.lines, (std::vector<std::string>{"Updating the Mono Bulletin", "", "Updating the Color Bulletin"}));
 }
 
 TEST(DownloadMonthHeader, NamesTheMonthAndTheTwoBefore) {
   struct Case {
-    const char* today;
+    int month;
     const char* m2;
     const char* m1;
     const char* m0;
   };
-  for (const Case& c : {Case{"02-01-1994", "December ", "January  ", "February "},
-                        Case{"06-15-1993", "April    ", "May      ", "June     "},
-                        Case{"12-31-1993", "October  ", "November ", "December "}}) {
-    BulletinRun b{c.today};
-    b.run.downloads.table.assign(1001, DownloadEntry{});
-    b.Enable(kDownloadMonthBull, "POPULAR");
-    WriteMostPopularFiles(b.run);
+  for (const Case& c : {Case{2, "December ", "January  ", "February "}, Case{6, "April    ", "May      ", "June     "},
+                        Case{12, "October  ", "November ", "December "}}) {
+    BulletinRig b;
+    b.Name(kDownloadMonthBull, "POPULAR");
+    WriteMostPopularFiles(b.services, b.settings, MonthTops{}, c.month);
     std::string expected = std::string(c.m2) + "    ###" + B(15) + c.m1 + "    ###" + B(16) + c.m0 + "    ###";
     std::string file = b.File("POPULAR.BBS");
     size_t start = file.find("\r\n") + 2;
-    EXPECT_EQ(file.substr(start, file.find("\r\n", start) - start), expected) << c.today;
+    EXPECT_EQ(file.substr(start, file.find("\r\n", start) - start), expected) << c.month;
   }
 }
 
 // A BBSNAME so long that the title cannot be centred: it starts in column
 // 1 and is cut to 79 characters, inside the colour sequences.
 TEST_F(DownloadBulletins, LongNameTitleIsCutTo79) {
-  b.run.settings.BBSNAME = std::string(60, 'X');
-  WriteMostPopularFiles(b.run);
+  b.settings.bbsName = std::string(60, 'X');
+  WriteMostPopularFiles(b.services, b.settings, MonthTops{}, 1);
   std::string cut = " The Most Popular Files On " + std::string(52, 'X');
   std::string plain = b.File("POPULAR.BBS");
   EXPECT_EQ(plain.substr(0, plain.find("\r\n")), cut);
@@ -119,18 +115,12 @@ TEST_F(DownloadBulletins, LongNameTitleIsCutTo79) {
   EXPECT_EQ(color.substr(0, color.find("\r\n")), "{CLS}{BLUE}" + cut + "{R}{R}");
 }
 
-void PutTopList(MemoryFileSystem& fs, const std::vector<DownloadEntry>& entries) {
-  std::string bytes;
-  for (const auto& e : entries) bytes += EncodeDownloadEntry(e);
-  fs.SetFile("KALODN1K.LOG", bytes);
-}
-
 // Seven entries: floor(7 / 3) = 2 rows showing slots 1, 3, 5 and 2, 4, 6;
 // slot 7 is left out and the entry with count 0 shows no name.
 TEST_F(DownloadBulletins, TopDownloadsInThreeColumns) {
-  PutTopList(b.fs, {Entry("AAA.ZIP", 900), Entry("BBB.ZIP", 120), Entry("CCC.ZIP", 45), Entry("DDD.ZIP", 12),
-                    Entry("EEE.ZIP", 6), Entry("FFF.ZIP", 0), Entry("GGG.ZIP", 3)});
-  WriteTopDownloads(b.run);
+  WriteTopDownloads(b.services, b.settings,
+                    {Entry("AAA.ZIP", 900), Entry("BBB.ZIP", 120), Entry("CCC.ZIP", 45), Entry("DDD.ZIP", 12),
+                     Entry("EEE.ZIP", 6), Entry("FFF.ZIP", 0), Entry("GGG.ZIP", 3)});
 
   std::string title = " The Top 7 Downloaded files On THE PIT ";
   std::vector<Row> rows = {
@@ -146,47 +136,43 @@ TEST_F(DownloadBulletins, TopDownloadsInThreeColumns) {
   }
   EXPECT_EQ(b.File("TOPFILES.BBS"), Dos(plain));
   EXPECT_EQ(Skeleton(b.File("TOPFILES.CLR")), Dos(color));
-  EXPECT_EQ(b.run.downloads.downloadCount, 7);
-  EXPECT_EQ(b.messages.lines, (std::vector<std::string>{"", "Making TOP Downloaded Files Bulletin"}));
+  EXPECT_EQ(b.log.lines, (std::vector<std::string>{"", "Making TOP Downloaded Files Bulletin"}));
 }
 
-// Fewer than three entries give no row; a missing list is created empty
-// and counts as 0 entries.
+// Fewer than three entries give no row.
 TEST_F(DownloadBulletins, ShortTopListsHaveNoRows) {
-  for (int n : {0, 2}) {
-    if (n == 2) PutTopList(b.fs, {Entry("AAA.ZIP", 9), Entry("BBB.ZIP", 4)});
-    WriteTopDownloads(b.run);
-    std::string title = " The Top " + std::to_string(n) + " Downloaded files On THE PIT ";
-    EXPECT_EQ(b.File("TOPFILES.BBS"), Dos({B(21) + title, std::string(79, '#'), kRule240})) << n;
-    EXPECT_TRUE(b.fs.Find("KALODN1K.LOG"));
-    EXPECT_EQ(b.run.downloads.downloadCount, n);
+  const std::vector<DownloadEntry> lists[] = {{}, {Entry("AAA.ZIP", 9), Entry("BBB.ZIP", 4)}};
+  for (const auto& list : lists) {
+    WriteTopDownloads(b.services, b.settings, list);
+    std::string title = " The Top " + std::to_string(list.size()) + " Downloaded files On THE PIT ";
+    EXPECT_EQ(b.File("TOPFILES.BBS"), Dos({B(21) + title, std::string(79, '#'), kRule240})) << list.size();
   }
 }
 
 // Switched off: no file is written, and only the top-downloads bulletin
 // still says on the console that it is being made.
 TEST_F(DownloadBulletins, SwitchedOffWritesNothing) {
-  b.Enable(kDownloadMonthBull, "NONE");
-  b.Enable(kDownload1000Bull, "NONE");
+  b.Name(kDownloadMonthBull, "NONE");
+  b.Name(kDownload1000Bull, "NONE");
   b.fs.SetFile("NONE.BBS", "old");
-  WriteMostPopularFiles(b.run);
-  WriteTopDownloads(b.run);
+  WriteMostPopularFiles(b.services, b.settings, MonthTops{}, 1);
+  WriteTopDownloads(b.services, b.settings, {Entry("AAA.ZIP", 9), Entry("BBB.ZIP", 4), Entry("CCC.ZIP", 1)});
   EXPECT_EQ(b.File("NONE.BBS"), "old");
-  EXPECT_FALSE(b.fs.Find("NONE.CLR"));
-  EXPECT_EQ(b.messages.lines, (std::vector<std::string>{"", "Making TOP Downloaded Files Bulletin"}));
+  EXPECT_FALSE(b.Has("NONE.CLR"));
+  EXPECT_EQ(b.log.lines, (std::vector<std::string>{"", "Making TOP Downloaded Files Bulletin"}));
 }
 
-// A list longer than the table (not written by this program) is read up
-// to its 1000th entry.
-TEST_F(DownloadBulletins, TopListBeyondTheTableIsCutAt1000) {
-  PutTopList(b.fs, std::vector<DownloadEntry>(1003, Entry("SAME.ZIP", 2)));
-  WriteTopDownloads(b.run);
-  EXPECT_EQ(b.run.downloads.downloadCount, 1000);
+// A full list of 1000 entries: 333 rows, the 1000th entry left out.
+TEST_F(DownloadBulletins, FullTopList) {
+  std::vector<DownloadEntry> top(1000, Entry("SAME.ZIP", 2));
+  top.back() = Entry("LAST.ZIP", 1);
+  WriteTopDownloads(b.services, b.settings, top);
   std::string plain = b.File("TOPFILES.BBS");
   EXPECT_EQ(plain.substr(0, plain.find("\r\n")), B(19) + " The Top 1000 Downloaded files On THE PIT ");
   // Title, two rules and 333 rows.
   EXPECT_EQ(std::count(plain.begin(), plain.end(), '\n'), 3 + 333);
+  EXPECT_EQ(plain.find("LAST.ZIP"), std::string::npos);
 }
 
 }  // namespace
-}  // namespace kalo::testing
+}  // namespace kalo

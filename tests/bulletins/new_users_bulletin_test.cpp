@@ -1,8 +1,8 @@
-// The new users bulletin from a small KALONEWU.LST.
+// The new users bulletin from the lines of a small KALONEWU.LST.
 
 #include <gtest/gtest.h>
 
-#include "bulletin_test_support.h"
+#include "bulletin_rig.h"
 #include "bulletins/statistics_bulletins.h"
 
 namespace kalo {
@@ -16,20 +16,22 @@ std::string Dots(int n) { return Repeat('.', n); }
 struct NewUsersBulletin : ::testing::Test {
   NewUsersBulletin() {
     b.Name(kNewUserBull, "NEWU");
-    b.run.settings.BBSNAME = "THE PIT";
-    b.run.state.EventCounters[3] = 3;
-    b.run.state.PeriodStartDate = 930601;
-    b.run.state.LastCallDate = 930614;
-    b.fs.SetFile("KALONEWU.LST",
-                 "[ ] JOHN DOE is a new user as of 06-03-93\r\n"
-                 "garbage without the brackets, is a new user as of 06-04-93\r\n"
-                 "[ ] ABCDEFGHIJKLMNOPQRSTUVWXYZ is a new user as of 06-05-93\r\n"
-                 " [ ] MARY SMITH is a new user as of 06-09-93\r\n"
-                 "[ ] NO DATE is a new user\r\n"
-                 "[ ] is a new user as of 06-10-93\r\n"
-                 "[ ] X is a new user as of 06-11-93\r\n");
+    s.EventCounters[Event::NewUsers] = 3;
+    s.PeriodStartDate = 930601;
+    s.LastCallDate = 930614;
   }
-  BulletinRun b;
+  void Write() { WriteNewUsersBulletin(b.services, b.settings, s, list); }
+  BulletinRig b;
+  MonthlyState s;
+  std::vector<std::string> list = {
+      "[ ] JOHN DOE is a new user as of 06-03-93",
+      "garbage without the brackets, is a new user as of 06-04-93",
+      "[ ] ABCDEFGHIJKLMNOPQRSTUVWXYZ is a new user as of 06-05-93",
+      " [ ] MARY SMITH is a new user as of 06-09-93",
+      "[ ] NO DATE is a new user",
+      "[ ] is a new user as of 06-10-93",
+      "[ ] X is a new user as of 06-11-93",
+  };
 };
 
 const std::string kTitle = B(20) + "THE PIT Welcomes the Following New Users." + B(18);
@@ -43,14 +45,14 @@ const std::vector<std::string> kUsers = {
 };
 
 TEST_F(NewUsersBulletin, PlainFileWhole) {
-  WriteNewUsersBulletin(b.run);
+  Write();
   std::string expected = kTitle + "\r\n" + kPeriod + "\r\n" + kDates + "\r\n";
   for (const auto& u : kUsers) expected += u + "\r\n";
   EXPECT_EQ(b.File("NEWU.BBS"), expected);
 }
 
 TEST_F(NewUsersBulletin, ColorFileSequencesInPlace) {
-  WriteNewUsersBulletin(b.run);
+  Write();
   std::vector<std::string> expected = {kClear + kOnRed + kTitle + kReset + kReset,
                                        kOnBlue + kPeriod + kReset + kReset,
                                        kAny + kOnRed + kDates + kReset + kReset};
@@ -61,25 +63,18 @@ TEST_F(NewUsersBulletin, ColorFileSequencesInPlace) {
 }
 
 TEST_F(NewUsersBulletin, NoNewUsersWritesNothingButShowsThePassMessage) {
-  b.run.state.EventCounters[3] = 0;
+  s.EventCounters[Event::NewUsers] = 0;
   b.fs.SetFile("NEWU.BBS", "last month");
-  WriteNewUsersBulletin(b.run);
+  Write();
   EXPECT_EQ(b.File("NEWU.BBS"), "last month");
   EXPECT_FALSE(b.Has("NEWU.CLR"));
   EXPECT_EQ(b.log.lines, std::vector<std::string>{"Updating the Mono Bulletin"});
 }
 
-TEST_F(NewUsersBulletin, MissingListIsCreatedAndGivesTheHeadingsOnly) {
-  b.fs.Remove("KALONEWU.LST");
-  WriteNewUsersBulletin(b.run);
+TEST_F(NewUsersBulletin, EmptyListGivesTheHeadingsOnly) {
+  list.clear();
+  Write();
   EXPECT_EQ(b.File("NEWU.BBS"), kTitle + "\r\n" + kPeriod + "\r\n" + kDates + "\r\n");
-  EXPECT_TRUE(b.Has("KALONEWU.LST"));
-  EXPECT_EQ(b.File("KALONEWU.LST"), "");
-
-  // Even a skipped bulletin leaves the list there for the month end.
-  BulletinRun skipped;
-  WriteNewUsersBulletin(skipped.run);
-  EXPECT_TRUE(skipped.Has("KALONEWU.LST"));
 }
 
 }  // namespace

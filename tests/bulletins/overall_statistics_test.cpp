@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "bulletin_test_support.h"
+#include "bulletin_rig.h"
 #include "bulletins/statistics_bulletins.h"
 
 namespace kalo {
@@ -20,22 +20,19 @@ std::string Blocks(int n) { return Repeat(kBlock, n); }
 struct OverallStatistics : ::testing::Test {
   OverallStatistics() {
     b.Name(kStatsBull, "STATS");
-    b.run.settings.BBSNAME = "THE PIT";
-    MonthlyState& s = b.run.state;
     s.PeriodStartDate = 930601;
     s.LastCallDate = 930614;
-    float* ec = s.EventCounters;
-    ec[1] = 4, ec[2] = 3, ec[3] = 2;
-    ec[4] = 12345, ec[5] = 12, ec[6] = 1, ec[8] = 2, ec[10] = 1050, ec[11] = 3, ec[12] = 7, ec[13] = 1;
-    ec[14] = 25, ec[15] = 2, ec[16] = 1, ec[19] = 1, ec[21] = 1, ec[25] = 5;
+    EventCounts& ec = s.EventCounters;
+    ec[Event::Calls] = 4, ec[Event::AnsiCalls] = 3, ec[Event::NewUsers] = 2;
+    ec[Event::PrivateMessages] = 12345, ec[Event::PublicMessages] = 12, ec[Event::CommentsToSysop] = 1;
+    ec[Event::ChatRequests] = 2, ec[Event::MainBulletinsRead] = 1050, ec[Event::DoorBulletinsRead] = 3;
+    ec[Event::DoorsEntered] = 7, ec[Event::DroppedCarriers] = 1, ec[Event::FilesDownloaded] = 25;
+    ec[Event::FilesUploaded] = 2, ec[Event::SysopUploads] = 1, ec[Event::IdleLogoffs] = 1;
+    ec[Event::PasswordChanges] = 1, ec[Event::NetMail] = 5;
   }
-  std::vector<std::string> Lines(const std::string& file) {
-    std::vector<std::string> lines;
-    for (size_t at = 0, end; (end = file.find("\r\n", at)) != std::string::npos; at = end + 2)
-      lines.push_back(file.substr(at, end - at));
-    return lines;
-  }
-  BulletinRun b;
+  void Write() { WriteOverallStatistics(b.services, b.settings, s); }
+  BulletinRig b;
+  MonthlyState s;
 };
 
 const std::string kTitle = B(25) + "Overall Statistics For THE PIT" + B(24);
@@ -55,7 +52,7 @@ const std::vector<std::vector<std::string>> kRows = {
 };
 
 TEST_F(OverallStatistics, PlainFileWhole) {
-  WriteOverallStatistics(b.run);
+  Write();
   std::vector<std::string> expected = {
       kTitle,
       kPeriod,
@@ -82,7 +79,7 @@ TEST_F(OverallStatistics, PlainFileWhole) {
 }
 
 TEST_F(OverallStatistics, ColorFileSequencesInPlace) {
-  WriteOverallStatistics(b.run);
+  Write();
   std::vector<std::string> expected = {
       kClear + kOnRed + kTitle + kReset + kReset,
       kOnBlue + kPeriod + kReset + kReset,
@@ -117,12 +114,13 @@ TEST_F(OverallStatistics, SharesBarsAndNewUsers) {
        "     Mono Users " + Stars(50) + " 100% (4)"},
   };
   for (const auto& c : cases) {
-    BulletinRun r;
+    BulletinRig r;
     r.Name(kStatsBull, "STATS");
-    r.run.state.EventCounters[1] = c.calls;
-    r.run.state.EventCounters[2] = c.ansi;
-    r.run.state.EventCounters[3] = c.newUsers;
-    WriteOverallStatistics(r.run);
+    MonthlyState state;
+    state.EventCounters[Event::Calls] = c.calls;
+    state.EventCounters[Event::AnsiCalls] = c.ansi;
+    state.EventCounters[Event::NewUsers] = c.newUsers;
+    WriteOverallStatistics(r.services, r.settings, state);
     std::vector<std::string> lines = Lines(r.File("STATS.BBS"));
     ASSERT_EQ(lines.size(), 18u) << c.calls << "/" << c.ansi;
     EXPECT_EQ(lines[1], c.period) << c.calls << "/" << c.ansi;
@@ -132,27 +130,29 @@ TEST_F(OverallStatistics, SharesBarsAndNewUsers) {
 }
 
 TEST(OverallStatisticsSkip, NoCallWritesNothingAndAbsentKeyWritesNone) {
-  BulletinRun none;
+  BulletinRig none;
   none.Name(kStatsBull, "STATS");
   none.fs.SetFile("STATS.BBS", "last month");
-  WriteOverallStatistics(none.run);
+  WriteOverallStatistics(none.services, none.settings, MonthlyState{});
   EXPECT_EQ(none.File("STATS.BBS"), "last month");
   EXPECT_FALSE(none.Has("STATS.CLR"));
 
   // Without a STATS_BULL key the pair goes out under the name NONE.
-  BulletinRun absent;
-  absent.run.state.EventCounters[1] = 1;
-  WriteOverallStatistics(absent.run);
+  BulletinRig absent;
+  MonthlyState oneCall;
+  oneCall.EventCounters[Event::Calls] = 1;
+  WriteOverallStatistics(absent.services, absent.settings, oneCall);
   EXPECT_TRUE(absent.Has("NONE.BBS"));
   EXPECT_TRUE(absent.Has("NONE.CLR"));
 }
 
 TEST(OverallStatisticsSkip, LongBbsNameIsCutNotCentred) {
-  BulletinRun r;
+  BulletinRig r;
   r.Name(kStatsBull, "STATS");
-  r.run.state.EventCounters[1] = 1;
-  r.run.settings.BBSNAME = std::string(60, 'N');
-  WriteOverallStatistics(r.run);
+  MonthlyState oneCall;
+  oneCall.EventCounters[Event::Calls] = 1;
+  r.settings.bbsName = std::string(60, 'N');
+  WriteOverallStatistics(r.services, r.settings, oneCall);
   std::string plain = r.File("STATS.BBS");
   EXPECT_EQ(plain.substr(0, plain.find("\r\n")), ("Overall Statistics For " + std::string(60, 'N')).substr(0, 79));
 }

@@ -8,15 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "data_bulletin_support.h"
-#include "datafiles/rank_sort.h"
-#include "datafiles/ranking_bulletins.h"
-#include "datafiles/user_record.h"
+#include "bulletin_rig.h"
+#include "bulletins/ranking_bulletins.h"
+#include "model/rank_sort.h"
+#include "model/user_record.h"
 #include "text/coding.h"
-#include "test_support.h"
 
-namespace kalo::testing {
+namespace kalo {
 namespace {
+
+using namespace bulletin_testing;
 
 std::string B(size_t n) { return std::string(n, ' '); }
 std::string Fill(size_t n) { return std::string(n, '\xF9'); }
@@ -61,33 +62,35 @@ const std::string kHeader2 = "Username" + B(22) + "Calls Hours  Upld  Dnld  Left
 const std::string kZero = "    0 ";
 
 struct RankingBulletins : ::testing::Test {
-  BulletinRun b;
+  BulletinRig b;
+  MonthlyState state;
+  UserTable users;
   void SetUp() override {
-    b.run.state.PeriodStartDate = 930601;
-    b.Enable(kAllCallerBull, "CALLERS");
-    b.Enable(kTopHourUserBull, "TOPHOURS");
-    b.Enable(kTopDoorUserBull, "TOPDOORS");
-    b.Enable(kUpDownBull, "UPDOWN");
+    state.PeriodStartDate = 930601;
+    b.Name(kAllCallerBull, "CALLERS");
+    b.Name(kTopHourUserBull, "TOPHOURS");
+    b.Name(kTopDoorUserBull, "TOPDOORS");
+    b.Name(kUpDownBull, "UPDOWN");
   }
-  void SetUsers(const std::vector<UserRecord>& users) {
-    b.run.users.table.assign(1, UserRecord{});
-    for (const auto& u : users) b.run.users.table.push_back(u);
-    b.run.users.userCount = static_cast<int>(users.size());
+  void SetUsers(const std::vector<UserRecord>& list) {
+    users.slots.assign(1, UserRecord{});
+    for (const auto& u : list) users.slots.push_back(u);
   }
   template <typename KeyOf>
-  void Rank(int mode, KeyOf key) {
-    RankSort(b.console, b.run.users.table, 1, b.run.users.userCount, key);
-    b.run.users.sortMode = mode;
+  void Rank(KeyOf key) {
+    RankSort(users.slots, 1, users.userCount(), key, [] {});
   }
   void RankByCalls() {
-    Rank(1, [](const UserRecord& u) { return u.calls; });
+    Rank([](const UserRecord& u) { return u.calls; });
   }
   void RankByMinutes() {
-    Rank(2, [](const UserRecord& u) { return u.minutesOnline; });
+    Rank([](const UserRecord& u) { return u.minutesOnline; });
   }
   void RankByDoors() {
-    Rank(5, [](const UserRecord& u) { return u.doorsEntered; });
+    Rank([](const UserRecord& u) { return u.doorsEntered; });
   }
+  void WriteCallers() { WriteCallersBulletin(b.services, b.settings, users, state); }
+  void WriteTop(UserRanking ranking) { WriteTopUsers(b.services, b.settings, users, ranking, state); }
   void ExpectPair(const std::string& base, const std::vector<std::string>& plain,
                   const std::vector<std::string>& color) {
     EXPECT_EQ(b.File(base + ".BBS"), Dos(plain)) << base;
@@ -104,7 +107,7 @@ TEST_F(RankingBulletins, CallersWithTiesAndEveryCell) {
             User("CAROL", {.calls = 5, .minutes = 60}),
             User("JOHN DOE", {.calls = 3, .minutes = 90, .up = 3})});
   RankByCalls();
-  WriteCallersBulletin(b.run);
+  WriteCallers();
 
   std::vector<std::string> plain = {
       B(27) + "June     Callers On THE PIT" + B(25),
@@ -126,7 +129,7 @@ TEST_F(RankingBulletins, CallersWithWideCells) {
             User("WIDE", {.calls = 12345, .minutes = 600000, .up = -7, .down = 32767, .msgs = -32768,
                           .mainBulls = 10000, .doors = 123})});
   RankByCalls();
-  WriteCallersBulletin(b.run);
+  WriteCallers();
   std::vector<std::string> plain = {
       B(27) + "June     Callers On THE PIT" + B(25),
       kHeader1,
@@ -154,7 +157,7 @@ TEST_F(RankingBulletins, TwentyFiveUsers) {
                            ".4", ".4",  ".5",  ".5", ".5", ".6", ".6", ".6", ".6", ".7", ".7", ".8", ".8"};
 
   RankByCalls();
-  WriteCallersBulletin(b.run);
+  WriteCallers();
   std::vector<std::string> callers = {B(27) + "June     Callers On THE PIT" + B(25), kHeader1, kHeader2};
   for (int i = 25; i >= 1; --i) {
     // Calls and doors are both i: right-aligned in 5, then a blank.
@@ -167,7 +170,7 @@ TEST_F(RankingBulletins, TwentyFiveUsers) {
 
   // Top bar 50 minutes: scale 2, bars of i characters.
   RankByMinutes();
-  WriteTopUsers(b.run);
+  WriteTop(UserRanking::Hours);
   std::vector<std::string> byHour = {B(22) + "June     Top Users By Hour On THE PIT" + B(20)};
   std::vector<std::string> byHourColor = {"{CLS}{C}{RED}" + byHour[0] + "{R}{R}"};
   for (int i = 25; i >= 6; --i) {
@@ -179,7 +182,7 @@ TEST_F(RankingBulletins, TwentyFiveUsers) {
 
   // Top value 25 doors: scale 1.
   RankByDoors();
-  WriteTopUsers(b.run);
+  WriteTop(UserRanking::DoorUses);
   std::vector<std::string> byDoors = {B(23) + "June     Top Door Users On THE PIT" + B(22)};
   for (int i = 25; i >= 6; --i) {
     std::string name = Name(i) + B(24) + " ";
@@ -197,7 +200,7 @@ TEST_F(RankingBulletins, TopUsersByHourAndByDoors) {
             User("TOM", {})});
 
   RankByMinutes();
-  WriteTopUsers(b.run);
+  WriteTop(UserRanking::Hours);
   auto row = [](const std::string& name, size_t bar, char barChar, const std::string& value) {
     return name + B(30 - name.size()) + " " + std::string(bar, barChar) + " (" + value + ")";
   };
@@ -218,7 +221,7 @@ TEST_F(RankingBulletins, TopUsersByHourAndByDoors) {
   // Ranked by minutes: QUINN 0, PAT 3, SAM 1, ROSA 3, TOM 0 doors; ranked
   // by doors that gives PAT, ROSA, SAM, TOM, QUINN.
   RankByDoors();
-  WriteTopUsers(b.run);
+  WriteTop(UserRanking::DoorUses);
   std::string doorTitle = B(23) + "June     Top Door Users On THE PIT" + B(22);
   ExpectPair("TOPDOORS", {doorTitle, row("PAT", 3, '*', "3"), row("ROSA", 3, '*', "3"), row("SAM", 1, '*', "1")},
              {"{CLS}{C}{RED}" + doorTitle + "{R}{R}", "{C}" + row("PAT", 3, '\xDB', "3") + "{R}",
@@ -230,20 +233,19 @@ TEST_F(RankingBulletins, TopUsersByHourAndByDoors) {
 // count for the scale (top count 120: scale 3). The month comes from a
 // date of 2005 (50102, January).
 TEST_F(RankingBulletins, UploadersAndDownloaders) {
-  b.run.state.PeriodStartDate = 50102;
-  SetUsers({User("A", {}), User("B", {}), User("C", {}), User("D", {})});
-  auto& top = b.run.users.top;
-  top[1] = Top("ALICE", 50);
-  top[2] = Top("BOB", 3);
-  top[3] = Top("", 0);
-  top[4] = Top("", 0);
-  top[5] = Top("STALE", 500);
-  top[11] = Top("CAROL", 120);
-  top[12] = Top("ALICE", 7);
-  top[13] = Top("BOB", 1);
-  top[14] = Top("", 0);
-  top[15] = Top("STALE", 900);
-  WriteUpDownBulletin(b.run);
+  state.PeriodStartDate = 50102;
+  TopUsers top;
+  top.uploaders[0] = Top("ALICE", 50);
+  top.uploaders[1] = Top("BOB", 3);
+  top.uploaders[2] = Top("", 0);
+  top.uploaders[3] = Top("", 0);
+  top.uploaders[4] = Top("STALE", 500);
+  top.downloaders[0] = Top("CAROL", 120);
+  top.downloaders[1] = Top("ALICE", 7);
+  top.downloaders[2] = Top("BOB", 1);
+  top.downloaders[3] = Top("", 0);
+  top.downloaders[4] = Top("STALE", 900);
+  WriteUpDownBulletin(b.services, b.settings, top, 4, state);
 
   auto rows = [](char c) {
     std::string none = B(30) + "  (0)";
@@ -271,15 +273,13 @@ TEST_F(RankingBulletins, UploadersAndDownloaders) {
 // No users and no period start date yet: every bulletin has its titles and
 // headings and no row; the month name is nine blanks.
 TEST_F(RankingBulletins, MonthWithoutUsers) {
-  b.run.state.PeriodStartDate = 0;
+  state.PeriodStartDate = 0;
   SetUsers({});
   RankByCalls();
-  WriteCallersBulletin(b.run);
-  b.run.users.sortMode = 2;
-  WriteTopUsers(b.run);
-  b.run.users.sortMode = 5;
-  WriteTopUsers(b.run);
-  WriteUpDownBulletin(b.run);
+  WriteCallers();
+  WriteTop(UserRanking::Hours);
+  WriteTop(UserRanking::DoorUses);
+  WriteUpDownBulletin(b.services, b.settings, TopUsers{}, 0, state);
 
   std::vector<std::string> callers = {B(36) + "Callers On THE PIT" + B(25), kHeader1, kHeader2};
   ExpectPair("CALLERS", callers, ColoredRanking(callers));
@@ -296,15 +296,15 @@ TEST_F(RankingBulletins, MonthWithoutUsers) {
 // switched off (then only the plain pass's line is shown).
 TEST_F(RankingBulletins, ConsoleLines) {
   SetUsers({});
-  WriteCallersBulletin(b.run);
-  EXPECT_EQ(b.messages.lines,
+  WriteCallers();
+  EXPECT_EQ(b.log.lines,
             (std::vector<std::string>{"", "Updating the Mono Bulletin", "", "", "Updating the Color Bulletin"}));
-  b.messages.lines.clear();
-  b.Enable(kUpDownBull, "NONE");
-  WriteUpDownBulletin(b.run);
-  EXPECT_EQ(b.messages.lines, (std::vector<std::string>{""}));
-  EXPECT_FALSE(b.fs.Find("NONE.BBS"));
+  b.log.lines.clear();
+  b.Name(kUpDownBull, "NONE");
+  WriteUpDownBulletin(b.services, b.settings, TopUsers{}, 0, state);
+  EXPECT_EQ(b.log.lines, (std::vector<std::string>{""}));
+  EXPECT_FALSE(b.Has("NONE.BBS"));
 }
 
 }  // namespace
-}  // namespace kalo::testing
+}  // namespace kalo

@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "bulletin_test_support.h"
+#include "bulletin_rig.h"
 #include "bulletins/statistics_bulletins.h"
+#include "model/run_date.h"
 
 namespace kalo {
 namespace {
@@ -13,14 +14,6 @@ using namespace bulletin_testing;
 
 std::string B(int n) { return Repeat(' ', n); }
 std::string Stars(int n) { return Repeat('*', n); }
-const std::string kRule(1, '\xCD');
-
-std::vector<std::string> Lines(const std::string& file) {
-  std::vector<std::string> lines;
-  for (size_t at = 0, end; (end = file.find("\r\n", at)) != std::string::npos; at = end + 2)
-    lines.push_back(file.substr(at, end - at));
-  return lines;
-}
 
 // The colour form of a plain text: blocks for the bar stars.
 std::string Blocks(std::string text) {
@@ -29,20 +22,26 @@ std::string Blocks(std::string text) {
   return text;
 }
 
+// The bulletin as the run writes it on `today`: the daily average over
+// today's day of the month.
+void Write(BulletinRig& b, MonthlyState& state, const std::string& today) {
+  const RunDate date = ReadRunDate(today);
+  WriteUsageBulletin(b.services, b.settings, state, date, AverageDays(date));
+}
+
 // June 1993 began on a Tuesday; the run is on the 8th.
 struct UsageBulletin : ::testing::Test {
-  UsageBulletin() : b("06-08-1993") {
+  UsageBulletin() {
     b.Name(kTimeBull, "TIME");
-    b.run.settings.BBSNAME = "THE PIT";
-    MonthlyState& s = b.run.state;
     s.PeriodStartDate = 930601;
     s.HourlyCalls[5] = 3, s.HourlyCalls[17] = 1, s.HourlyCalls[23] = 1;  // 60%, 20%, 20%: scale 3
     // Slot 10 has no line but counts: 10%, 20%, 20% and 50%: scale 3.
     s.BaudCalls[0] = 1, s.BaudCalls[3] = 2, s.BaudCalls[5] = 2, s.BaudCalls[10] = 5;
     s.WeekdayCalls[1] = 12, s.WeekdayCalls[3] = 6, s.WeekdayCalls[7] = 2;  // 60%, 30%, 10%: scale 3
-    s.WeekdayCalls[0] = 99;  // last run's average: not a day's calls
+    s.WeekdayCalls[kDailyAverageSlot] = 99;  // last run's average: not a day's calls
   }
-  BulletinRun b;
+  BulletinRig b;
+  MonthlyState s;
 };
 
 // Left halves padded to 40.
@@ -80,19 +79,19 @@ const std::vector<std::pair<std::string, std::string>> kLower = {
 };
 
 TEST_F(UsageBulletin, PlainFileWhole) {
-  WriteUsageBulletin(b.run);
+  Write(b, s, "06-08-1993");
   std::vector<std::string> expected = {kTitle};
   for (const auto& [l, r] : HourRows()) expected.push_back(l + r);
   expected.push_back(kSection);
   for (const auto& [speed, day] : kLower) expected.push_back((speed.empty() ? B(41) : speed) + day);
   EXPECT_EQ(Lines(b.File("TIME.BBS")), expected);
   EXPECT_EQ(kSection.size(), 79u);
-  EXPECT_EQ(b.run.state.WeekdayCalls[0], 2);
+  EXPECT_EQ(s.WeekdayCalls[kDailyAverageSlot], 2);
   EXPECT_EQ(b.log.lines, (std::vector<std::string>{"Updating the Mono Bulletin", "", "Updating the Color Bulletin"}));
 }
 
 TEST_F(UsageBulletin, ColorFileSequencesInPlace) {
-  WriteUsageBulletin(b.run);
+  Write(b, s, "06-08-1993");
   std::vector<std::string> expected = {kClear + kAny + kOnRed + kTitle + kReset + kReset};
   for (const auto& [l, r] : HourRows()) expected.push_back(kAny + Blocks(l) + kAny + Blocks(r) + kReset);
   expected.push_back(kOnBlue + kSection + kReset + kReset);
@@ -108,31 +107,33 @@ TEST_F(UsageBulletin, ColorFileSequencesInPlace) {
 }
 
 TEST(UsageBulletinCases, EmptyMonthHasNoAverageRow) {
-  BulletinRun r("06-08-1993");
+  BulletinRig r;
   r.Name(kTimeBull, "TIME");
-  WriteUsageBulletin(r.run);  // PeriodStartDate 0 too: no call yet
+  MonthlyState empty;
+  Write(r, empty, "06-08-1993");  // PeriodStartDate 0 too: no call yet
   std::vector<std::string> lines = Lines(r.File("TIME.BBS"));
   ASSERT_EQ(lines.size(), 22u);
   EXPECT_EQ(lines[1], " 00:00  0% (0)" + B(26) + " 12:00  0% (0)");
   EXPECT_EQ(lines[20], B(41) + lines[20].substr(41));
   EXPECT_EQ(lines[20].substr(45), " 0% (0)");
   EXPECT_EQ(lines[21], B(41));  // the 16800 class; 14400 is not shown
-  EXPECT_EQ(r.run.state.WeekdayCalls[0], 0);
+  EXPECT_EQ(empty.WeekdayCalls[kDailyAverageSlot], 0);
 }
 
 TEST(UsageBulletinCases, SmallShareLongHalfAndSingleCall) {
   // One call in 2000 at 3 o'clock: share 0, no bar, count shown; 1999 at 4
   // o'clock make 99% (scale 4, a bar of 24) and a left half of 42
   // characters that the right half follows directly.
-  BulletinRun r("06-30-1993");
+  BulletinRig r;
   r.Name(kTimeBull, "TIME");
-  r.run.state.HourlyCalls[3] = 1;
-  r.run.state.HourlyCalls[4] = 1999;
+  MonthlyState st;
+  st.HourlyCalls[3] = 1;
+  st.HourlyCalls[4] = 1999;
   // A single call on the first of a month that began on a Sunday.
-  r.run.state.PeriodStartDate = 930801;
-  r.run.state.WeekdayCalls[1] = 1;
-  r.run.state.BaudCalls[7] = 1;
-  WriteUsageBulletin(r.run);
+  st.PeriodStartDate = 930801;
+  st.WeekdayCalls[1] = 1;
+  st.BaudCalls[static_cast<int>(SpeedClass::Bps14400)] = 1;
+  Write(r, st, "06-30-1993");
   std::vector<std::string> lines = Lines(r.File("TIME.BBS"));
   ASSERT_EQ(lines.size(), 23u);
   EXPECT_EQ(lines[4], " 03:00  0% (1)" + B(26) + " 15:00  0% (0)");
@@ -142,6 +143,31 @@ TEST(UsageBulletinCases, SmallShareLongHalfAndSingleCall) {
   EXPECT_EQ(lines[19], B(41) + "FRI  0% (0)");
   EXPECT_EQ(lines[20], B(41) + "SAT  0% (0)");
   EXPECT_EQ(lines[21], "14400-> " + Stars(20) + " 100% (1)" + B(4) + "AVG  0% (0)");
+}
+
+// The weekday of the month's first day labels the first day row; a
+// two-digit year is taken in the century of the run's date.
+TEST(UsageBulletinCases, FirstDayRowInTheCenturyOfTheRunDate) {
+  struct Case {
+    const char* today;
+    float periodStart;
+    const char* firstDay;
+  } cases[] = {
+      {"12-31-1999", 991201, "WED"},  // 1 December 1999
+      {"12-31-1999", 101, "MON"},     // 1 January 1900
+      {"01-01-2000", 101, "SAT"},     // 1 January 2000
+      {"06-15-2026", 261201, "TUE"},  // 1 December 2026
+  };
+  for (const Case& c : cases) {
+    BulletinRig r;
+    r.Name(kTimeBull, "TIME");
+    MonthlyState st;
+    st.PeriodStartDate = c.periodStart;
+    Write(r, st, c.today);
+    std::vector<std::string> lines = Lines(r.File("TIME.BBS"));
+    ASSERT_GT(lines.size(), 14u) << c.today;
+    EXPECT_EQ(lines[14].substr(41, 3), c.firstDay) << c.today << " " << c.periodStart;
+  }
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
-// The door usage and bulletins-read bulletins: ranking, the month's data
-// logs and the bulletins on small tables.
+// The door usage and bulletins-read bulletins on small ranked tables, with
+// the record counts of the month's data logs as the run hands them over.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
-#include "bulletin_test_support.h"
+#include "bulletin_rig.h"
 #include "bulletins/statistics_bulletins.h"
+#include "model/tables.h"
 
 namespace kalo {
 namespace {
@@ -28,29 +30,22 @@ void Set(char (&field)[N], const std::string& text) {
   std::memcpy(field, text.data(), std::min(N, text.size()));
 }
 
-// Record bytes written out by hand: texts as given, counts little-endian.
-std::string Int16(int v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
-std::string Padded(const std::string& text, size_t width) { return text + std::string(width - text.size(), ' '); }
-std::string Nul(size_t n) { return std::string(n, '\0'); }
-
-std::string Dos(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const auto& l : lines) out += l + "\r\n";
-  return out;
-}
-
+// The doors in the order the configuration and the callers log added
+// them, ranked as the run ranks them before the bulletin.
 struct DoorUsage : ::testing::Test {
   DoorUsage() {
     b.Name(kDoorUseBull, "DOORS");
-    b.run.settings.BBSNAME = "THE PIT";
-    auto& d = b.run.doors;
     Set(d[1].doorName, "DOOM"), Set(d[1].doorDescription, "DOOM II"), d[1].timesEntered = 5;
     Set(d[2].doorName, "LORD"), Set(d[2].doorDescription, "LEGEND OF THE RED DRAGON"), d[2].timesEntered = 3;
     Set(d[3].doorName, "TW2002"), d[3].timesEntered = 9;  // named only by the callers log
     Set(d[4].doorName, "CHESS"), Set(d[4].doorDescription, "SKIP"), d[4].timesEntered = 2;
     Set(d[5].doorName, "NEVER"), Set(d[5].doorDescription, "NEVER RUN");
+    RankDoorsByUse(d);
   }
-  BulletinRun b;
+  // KALODOOR.LOG holds the four doors entered.
+  void Write(uint64_t records = 4) { WriteDoorUsage(b.services, b.settings, d, records); }
+  BulletinRig b;
+  DoorTable d = NewDoorTable();
 };
 
 // 9, 5, 3 and 2 (hidden) of 19: 47%, 26%, 15%; scale 2.
@@ -62,12 +57,8 @@ const std::vector<std::string> kDoorLines = {
     "LORD    " + B(1) + "LEGEND OF THE RED DR" + B(2) + Stars(7) + " 15% (3)",
 };
 
-TEST_F(DoorUsage, RanksSavesAndWritesThePair) {
-  WriteDoorUsage(b.run);
-  EXPECT_EQ(b.File("KALODOOR.LOG"), "TW2002  " + Nul(20) + Int16(9) +                      //
-                                        "DOOM    " + Padded("DOOM II", 20) + Int16(5) +     //
-                                        "LORD    " + "LEGEND OF THE RED DR" + Int16(3) +    //
-                                        "CHESS   " + Padded("SKIP", 20) + Int16(2));
+TEST_F(DoorUsage, WritesThePair) {
+  Write();
   EXPECT_EQ(b.File("DOORS.BBS"), Dos(kDoorLines));
   std::vector<std::string> color = {kClear + kAny + kOnRed + kDoorLines[0] + kReset + kReset,
                                     kAny + kOnBlue + kDoorLines[1] + kReset + kReset};
@@ -78,18 +69,25 @@ TEST_F(DoorUsage, RanksSavesAndWritesThePair) {
   EXPECT_EQ(b.log.lines, (std::vector<std::string>{"Updating the Mono Bulletin", "", "Updating the Color Bulletin"}));
 }
 
-TEST_F(DoorUsage, WithoutKeyStillSavesAndKeepsLongerOldLog) {
+// The bulletin shows slots 1 to the log's record count: a log longer than
+// the doors entered (old records beyond them stay) adds no row; a shorter
+// count leaves the later doors out of the rows and the shares.
+TEST_F(DoorUsage, RowsOfTheSlotsTheLogCounts) {
+  Write(6);
+  EXPECT_EQ(b.File("DOORS.BBS"), Dos(kDoorLines));
+  // 9 and 5 of 14: 64% and 35%, scale 2.
+  Write(2);
+  EXPECT_EQ(b.File("DOORS.BBS"), Dos({kDoorLines[0], kDoorLines[1], "TW2002  " + B(23) + Stars(32) + " 64% (9)",
+                                      "DOOM    " + B(1) + "DOOM II             " + B(2) + Stars(17) + " 35% (5)"}));
+  Write(0);
+  EXPECT_EQ(b.File("DOORS.BBS"), Dos({kDoorLines[0], kDoorLines[1]}));
+}
+
+TEST_F(DoorUsage, WithoutKeyWritesNothingAndSaysNothing) {
   b.Name(kDoorUseBull, "NONE");
-  // Six old records: the four written over the first ones, two stay.
-  std::string old;
-  for (int i = 0; i < 6; ++i) old += "OLD" + std::to_string(i) + "    " + Padded("X", 20) + Int16(1);
-  b.fs.SetFile("KALODOOR.LOG", old);
-  WriteDoorUsage(b.run);
-  std::string log = b.File("KALODOOR.LOG");
-  ASSERT_EQ(log.size(), 180u);
-  EXPECT_EQ(log.substr(0, 8), "TW2002  ");
-  EXPECT_EQ(log.substr(120), old.substr(120));
+  Write();
   EXPECT_FALSE(b.Has("NONE.BBS"));
+  EXPECT_FALSE(b.Has("NONE.CLR"));
   EXPECT_TRUE(b.log.lines.empty());
 }
 
@@ -97,8 +95,6 @@ struct BulletinsRead : ::testing::Test {
   BulletinsRead() {
     b.Name(kMainBullBull, "MAINB");
     b.Name(kDoorBullBull, "DOORB");
-    b.run.settings.BBSNAME = "THE PIT";
-    auto& t = b.run.bulletins;
     for (int n = 1; n <= 12; ++n) Set(t[n].mainDescription, "BULLETIN " + std::to_string(n));
     t[1].bulletinNumber = 1, Set(t[1].mainDescription, "NEWS"), t[1].mainReads = 5;
     t[2].bulletinNumber = 2, Set(t[2].mainDescription, "RULES"), t[2].mainReads = 3;
@@ -108,22 +104,28 @@ struct BulletinsRead : ::testing::Test {
     std::memset(t[7].mainDescription, 0, 20);
     t[12].bulletinNumber = 12, Set(t[12].mainDescription, "LOCAL"), t[12].mainReads = 1;
   }
-  std::string Record(int number, int mainReads, const std::string& mainDescription, int doorReads,
-                     const std::string& doorDescription) {
-    return Int16(number) + Int16(mainReads) + mainDescription + Int16(doorReads) + doorDescription;
+  // Ranks the table for `kind` and writes the bulletin as the run does;
+  // KALOBULL.LOG holds `records` records.
+  void RankAndWrite(BulletinKind kind, uint64_t records) {
+    RankBulletinsForReading(b.console, t, kind);
+    WriteBulletinsRead(b.services, b.settings, t, kind, records);
   }
-  BulletinRun b;
+  BulletinRig b;
+  BulletinTable t = NewBulletinTable();
 };
 
+std::vector<int> Numbers(const BulletinTable& t, int slots) {
+  std::vector<int> numbers;
+  for (int slot = 1; slot <= slots; ++slot) numbers.push_back(t[static_cast<size_t>(slot)].bulletinNumber);
+  return numbers;
+}
+
 TEST_F(BulletinsRead, MainThenDoorBulletins) {
-  WriteBulletinsRead(b.run, 1);
+  // The five numbered bulletins are in the log.
+  RankAndWrite(BulletinKind::Main, 5);
   // Most read first, equal counts in bulletin-number order (1 before 5),
-  // then the unread ones in slot order; only numbered bulletins are saved.
-  EXPECT_EQ(b.File("KALOBULL.LOG"), Record(1, 5, Padded("NEWS", 20), 0, Nul(20)) +
-                                        Record(5, 5, Padded("SKIP", 20), 0, Nul(20)) +
-                                        Record(2, 3, Padded("RULES", 20), 4, Padded("DOOR HELP", 20)) +
-                                        Record(12, 1, Padded("LOCAL", 20), 0, Nul(20)) +
-                                        Record(7, 0, Nul(20), 1, Nul(20)));
+  // then the unread ones in slot order.
+  EXPECT_EQ(Numbers(t, 6), (std::vector<int>{1, 5, 2, 12, 0, 0}));
   // 5, 5 (hidden), 3 and 1 of 14: 35%, 21%, 7%; scale 1.
   std::vector<std::string> main = {
       B(21) + "The Most Read Main Bulletins On THE PIT" + B(19),
@@ -138,11 +140,8 @@ TEST_F(BulletinsRead, MainThenDoorBulletins) {
   for (size_t i = 2; i < main.size(); ++i) color.push_back(kAny + Blocks(main[i]) + kReset);
   EXPECT_EQ(MatchColorFile(b.File("MAINB.CLR"), color), "");
 
-  // The door call leaves the log alone and ranks by door readings: 4 and 1
-  // of 5, 80% and 20%, scale 2.
-  std::string saved = b.File("KALOBULL.LOG");
-  WriteBulletinsRead(b.run, 2);
-  EXPECT_EQ(b.File("KALOBULL.LOG"), saved);
+  // Ranked by door readings: 4 and 1 of 5, 80% and 20%, scale 2.
+  RankAndWrite(BulletinKind::Door, 5);
   std::vector<std::string> door = {
       B(21) + "The Most Read Door Bulletins On THE PIT" + B(19),
       main[1],
@@ -155,31 +154,34 @@ TEST_F(BulletinsRead, MainThenDoorBulletins) {
   EXPECT_EQ(MatchColorFile(b.File("DOORB.CLR"), color), "");
 }
 
-TEST_F(BulletinsRead, WithoutKeyStillSortsAndSaves) {
+TEST_F(BulletinsRead, WithoutKeyStillRanks) {
   b.Name(kMainBullBull, "NONE");
-  WriteBulletinsRead(b.run, 1);
-  EXPECT_EQ(b.File("KALOBULL.LOG").size(), 5u * 46u);
-  EXPECT_EQ(b.run.bulletins[1].bulletinNumber, 1);
-  EXPECT_EQ(b.run.bulletins[2].bulletinNumber, 5);
+  RankAndWrite(BulletinKind::Main, 5);
+  EXPECT_EQ(Numbers(t, 2), (std::vector<int>{1, 5}));
   EXPECT_FALSE(b.Has("NONE.BBS"));
+  // Only the line end after the sort's progress dots.
+  EXPECT_EQ(b.log.lines, std::vector<std::string>{""});
 }
 
-TEST_F(BulletinsRead, EmptyTableGivesTheHeadingsOnly) {
-  BulletinRun r;
+TEST(BulletinsReadCases, EmptyTableGivesTheHeadingsOnly) {
+  BulletinRig r;
   r.Name(kMainBullBull, "MAINB");
-  WriteBulletinsRead(r.run, 1);
-  EXPECT_EQ(r.File("KALOBULL.LOG"), "");
+  r.settings.bbsName = "";
+  BulletinTable t = NewBulletinTable();
+  RankBulletinsForReading(r.console, t, BulletinKind::Main);
+  WriteBulletinsRead(r.services, r.settings, t, BulletinKind::Main, 0);
   EXPECT_EQ(r.File("MAINB.BBS"), Dos({B(24) + "The Most Read Main Bulletins On " + B(23),
                                       " Bltn Bulletin Description" + B(4) + "Percentage Read And (Times Read)" + B(17)}));
 }
 
-TEST(RankingShares, OneReadingInThreeHundredShowsShareZeroAndItsCount) {
-  BulletinRun r;
+TEST(BulletinsReadCases, OneReadingInThreeHundredShowsShareZeroAndItsCount) {
+  BulletinRig r;
   r.Name(kMainBullBull, "MAINB");
-  auto& t = r.run.bulletins;
+  BulletinTable t = NewBulletinTable();
   t[3].bulletinNumber = 3, Set(t[3].mainDescription, "ONCE"), t[3].mainReads = 1;
   t[4].bulletinNumber = 4, Set(t[4].mainDescription, "OFTEN"), t[4].mainReads = 299;
-  WriteBulletinsRead(r.run, 1);
+  RankBulletinsForReading(r.console, t, BulletinKind::Main);
+  WriteBulletinsRead(r.services, r.settings, t, BulletinKind::Main, 2);
   std::string plain = r.File("MAINB.BBS");
   // 299 of 300: 99%, scale 3, a bar of 33.
   EXPECT_NE(plain.find("    4 OFTEN" + B(19) + Stars(33) + " 99% (299)\r\n"), std::string::npos) << plain;

@@ -1,14 +1,16 @@
-// A run held in memory for the bulletin tests: settings, counters and
-// tables filled by the test, a fixed date and seed, the console's message
-// lines collected, and a matcher for colour files whose random colours
-// cannot be known in advance.
+// The rig of the bulletin tests: files held in memory, the console's
+// message lines collected, the random colours drawn from a fixed seed,
+// every bulletin pair switched off (NONE.BBS / NONE.CLR) until a test
+// names one, and matchers for colour files whose random colours cannot be
+// known in advance.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bulletins/writer.h"
-#include "driver/run.h"
+#include "model/settings.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "testing/memory_file_system.h"
@@ -21,7 +23,8 @@ inline const std::string kClear = kEsc + "2J";
 inline const std::string kReset = kEsc + "0m";
 inline const std::string kOnRed = kEsc + "1;37;41m";
 inline const std::string kOnBlue = kEsc + "1;37;44m";
-// In an expected colour line: any one of the seven random colours.
+// In an expected colour line for MatchColorFile: any one of the seven
+// random colours.
 inline const std::string kAny = "\x01";
 inline const char kBlock = static_cast<char>(219);
 
@@ -31,29 +34,21 @@ class MessageLog : public ConsoleListener {
   std::vector<std::string> lines;
 };
 
-struct BulletinRun {
-  explicit BulletinRun(const std::string& today = "06-15-1993", unsigned seed = 1)
-      : clock(today), random(seed), run(fs, console, clock, random) {
-    console.SetListener(&log);
-    for (auto& pair : run.settings.bulletins) pair = {"NONE.BBS", "NONE.CLR"};
-    run.doors = NewDoorTable();
-    run.bulletins = NewBulletinTable();
-    BuildAnsiSequences(run);
-  }
+struct BulletinRig {
+  explicit BulletinRig(uint32_t seed = 1);
   // Names a bulletin's pair as the configuration would: base + extensions.
-  void Name(BulletinId id, const std::string& base) { run.settings.bulletins[id] = {base + ".BBS", base + ".CLR"}; }
-  std::string File(const std::string& name) const {
-    const std::string* f = fs.Find(name);
-    return f ? *f : std::string();
-  }
+  void Name(BulletinId id, const std::string& base);
+  // The file's bytes, "<missing>" when there is no such file.
+  std::string File(const std::string& name) const;
   bool Has(const std::string& name) const { return fs.Find(name) != nullptr; }
 
   MemoryFileSystem fs;
   Console console;
   MessageLog log;
-  FixedClock clock;
   Random random;
-  Run run;
+  ColorDraws colors{random};
+  BulletinServices services{fs, console, colors};
+  Settings settings;
 };
 
 // Compares a colour file with expected lines in which kAny stands for one
@@ -62,10 +57,21 @@ struct BulletinRun {
 std::string MatchColorFile(const std::string& actual, const std::vector<std::string>& expected,
                            std::vector<int>* draws = nullptr);
 
+// A colour file with its sequences named: {CLS} clear, {R} reset, {RED}
+// and {BLUE} the title bars, {C} any of the seven random colours.
+std::string Skeleton(std::string text);
+
+// The number (1 to 7) of a random colour's sequence; 0 for any other text.
+int ColorNumber(const std::string& sequence);
+
 // True when every four successive draws are four different colours.
 bool FourInARowDiffer(const std::vector<int>& draws);
 
 // `c` repeated n times.
 std::string Repeat(char c, int n);
+// Lines with CR LF after each: the bytes of a DOS text file.
+std::string Dos(const std::vector<std::string>& lines);
+// The lines of a DOS text file (a last line without CR LF is left out).
+std::vector<std::string> Lines(const std::string& file);
 
 }  // namespace kalo::bulletin_testing
