@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace kalo {
 namespace {
 
@@ -23,6 +25,25 @@ TEST(Calendar, TwoDigitYearsTakeTheCenturyOfTheSystemYear) {
   // January 1, 2000 was a Saturday (0), March 1, 1996 a Friday (6).
   EXPECT_EQ(DayOfWeek(0, 1, 1, 2000), 0);
   EXPECT_EQ(DayOfWeek(96, 3, 1, 1900), 6);
+}
+
+TEST(Calendar, DayOfWeekIsTheRealWeekdayOfEveryDate) {
+  using namespace std::chrono;
+  for (sys_days d = sys_days{year{1900} / January / 1}; d <= sys_days{year{2099} / December / 31}; d += days{1}) {
+    const year_month_day ymd{d};
+    // Sunday is 1 ... Friday 6, Saturday 0.
+    const int expected = static_cast<int>((weekday{d}.c_encoding() + 1) % 7);
+    const int got = DayOfWeek(static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                              static_cast<unsigned>(ymd.day()), 1900);
+    ASSERT_EQ(got, expected) << static_cast<int>(ymd.year()) << "-" << static_cast<unsigned>(ymd.month()) << "-"
+                             << static_cast<unsigned>(ymd.day());
+    // The days of each month, as the calendar counts them.
+    if (ymd.day() == day{1}) {
+      const year_month_day_last end{ymd.year() / ymd.month() / last};
+      ASSERT_EQ(DaysInMonth(static_cast<int>(static_cast<unsigned>(ymd.month())), static_cast<int>(ymd.year())),
+                static_cast<int>(static_cast<unsigned>(end.day())));
+    }
+  }
 }
 
 TEST(Calendar, MonthNamesArePaddedToNineCharacters) {
