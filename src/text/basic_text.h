@@ -20,11 +20,17 @@ inline int Instr(std::string_view text, std::string_view needle, int start = 1) 
   const size_t n = needle.size();
   if (n == 0) return start;
   if (text.size() - from < n) return 0;
-  // The search jumps from one occurrence of the needle's first non-blank
-  // character to the next (blanks are the commonest character of a log
-  // line, so " at " is looked for by its "a"), and compares the rest in place.
+  // The search jumps from one occurrence of a key character of the needle
+  // to the next and compares the rest in place. Blanks and lower-case
+  // letters are the commonest characters of a log line, so the key is the
+  // needle's first other character ("added to BBS" is looked for by its
+  // "B"), else its first non-blank (" at " by its "a").
   size_t anchor = 0;
-  while (anchor + 1 < n && needle[anchor] == ' ') ++anchor;
+  while (anchor < n && ((needle[anchor] >= 'a' && needle[anchor] <= 'z') || needle[anchor] == ' ')) ++anchor;
+  if (anchor == n) {
+    anchor = 0;
+    while (anchor + 1 < n && needle[anchor] == ' ') ++anchor;
+  }
   const char key = needle[anchor];
   const char* const begin = text.data();
   const char* const firstKey = begin + from + anchor;          // the key of a match at `from`
