@@ -11,7 +11,7 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
-program="$(realpath "${1:-$here/../build/src/app/kaloscope}")"
+program="$(realpath "${1:-$here/../build/kaloscope}")"
 calls="${2:-200000}"
 users="${3:-20000}"
 work="$(mktemp -d /tmp/kaloscope-bench.XXXXXX)"
