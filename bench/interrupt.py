@@ -539,9 +539,10 @@ def read_trace(path, aimed=None):
 def strace_cmd(trace, inject, program, paths=()):
     """A run that lists the file-system calls, or, with `inject`, one that
     stops only at the call aimed at (and at execve, for the main thread),
-    which is quicker."""
+    which is quicker. (Not --seccomp-bpf: strace 6.1 then injects
+    errors but no signals.)"""
     if inject:
-        cmd = ["strace", "-f", "--seccomp-bpf", "-y", "-o", trace,
+        cmd = ["strace", "-f", "-y", "-o", trace,
                "-e", "trace=execve," + inject.split(":")[0], "-e", "inject=" + inject]
     else:
         cmd = ["strace", "-f", "-y", "-o", trace, "-e", "trace=" + TRACE_SET]
@@ -725,22 +726,22 @@ def random_study(board, work, trials, rng, verbose):
     return tally
 
 
-def start_together(program, folder, env, n=2):
-    """Starts n runs in the folder at the same moment (they wait at a pipe
-    until it is closed) and gives their exit codes."""
+def start_together(program, folder, env, errors):
+    """Starts a run in the folder for each file of `errors` (its standard
+    error) at the same moment: they wait at a pipe until it is closed.
+    Gives their exit codes."""
     r, w = os.pipe()
     sys.stdout.flush()
     pids = []
-    for _ in range(n):
+    for err in errors:
         pid = os.fork()
         if pid == 0:
             try:
                 os.close(w)
                 os.read(r, 1)
                 os.chdir(folder)
-                null = os.open(os.devnull, os.O_RDWR)
-                os.dup2(null, 1)
-                os.dup2(null, 2)
+                os.dup2(os.open(os.devnull, os.O_WRONLY), 1)
+                os.dup2(os.open(err, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644), 2)
                 os.execve(program, [program], env)
             finally:
                 os._exit(127)
@@ -751,14 +752,27 @@ def start_together(program, folder, env, n=2):
     return [os.waitstatus_to_exitcode(os.waitpid(p, 0)[1]) for p in pids]
 
 
+def last_error(path):
+    """The last line a run wrote to its standard error, its temporary
+    names made general."""
+    with open(path, errors="replace") as f:
+        lines = [l.strip() for l in f if l.strip()]
+    text = lines[-1] if lines else "(nothing)"
+    return re.sub(r"\.\$[^ :;/]*", ".$*", text)
+
+
 def pairs_study(board, work, pairs, verbose):
     tally = Tally("pairs", board.name)
     t0 = time.monotonic()
     folder = os.path.join(work, "board")
     for i in range(pairs):
         board.fresh(folder)
-        codes = sorted(start_together(board.program, folder, board.env))
-        tally.notes["exit codes %d and %d" % tuple(codes)] += 1
+        errors = [os.path.join(work, "stderr%d.txt" % k) for k in (1, 2)]
+        codes = start_together(board.program, folder, board.env, errors)
+        tally.notes["exit codes %d and %d" % tuple(sorted(codes))] += 1
+        for code, err in zip(codes, errors):
+            if code != 0:
+                tally.notes["exit code %d: %s" % (code, last_error(err))] += 1
         now = snapshot(folder)
         if now == board.ref_a:
             verdict = Verdict("ref(A), as one run")
