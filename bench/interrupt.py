@@ -99,10 +99,10 @@ FILES = ["TETRIS.ZIP", "DOOM.ZIP", "PKZ204G.EXE", "ARJ241.EXE", "QEDIT.ZIP", "LH
          "WOLF3D.ZIP", "KEEN.ZIP", "TWGUIDE.TXT", "FILES.LST"] + ["F%04d.ZIP" % i for i in range(300)]
 
 
-def event_lines(rng, kind, at):
+def event_lines(rng, kind, at, files=FILES):
     """The lines of one event of a call."""
     if kind == "download":
-        f = FILES[min(int(rng.expovariate(0.05)), len(FILES) - 1)]
+        f = files[min(int(rng.expovariate(0.05)), len(files) - 1)]
         return ["Downloaded C:\\FILES\\%s at %s" % (f, at)]
     if kind == "bulletin":
         return ["Bulletin Nbr %d read at %s" % (rng.randrange(1, 6), at)]
@@ -133,7 +133,7 @@ ALL_KINDS = ["download", "bulletin", "door bulletin", "door", "message", "upload
              "sysop upload", "comment", "idle", "unknown"]
 
 
-def call_lines(rng, number, month, day, name, seen, kinds):
+def call_lines(rng, number, month, day, name, seen, kinds, files=FILES):
     h, m, s = rng.randrange(24), rng.randrange(60), rng.randrange(60)
     on = "%02d:%02d:%02d" % (h, m, s)
     length = rng.randrange(1, 90)
@@ -147,7 +147,7 @@ def call_lines(rng, number, month, day, name, seen, kinds):
     if rng.random() < 0.7:
         lines.append("ANSI Color Graphics")
     for kind in kinds:
-        lines += event_lines(rng, kind, on)
+        lines += event_lines(rng, kind, on, files)
     lines.append("%s off at %s" % (name, off))
     lines.append("-" * 61)
     return lines
@@ -213,7 +213,10 @@ class SmallLog:
             self.turn += 1
             day = first_day + i * (last_day - first_day + 1) // count
             self.number += 1
-            self.lines += call_lines(rng, self.number, month, day, name, self.seen, kinds)
+            # Few files, so that some are downloaded more than once a month
+            # and make the all-time list at the month change.
+            self.lines += call_lines(rng, self.number, month, day, name, self.seen, kinds,
+                                     FILES[:6])
 
     def take(self):
         """The lines written since the last take."""
