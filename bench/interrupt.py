@@ -55,7 +55,7 @@ import struct
 import sys
 import tempfile
 import time
-from collections import Counter, defaultdict
+from collections import Counter
 
 # The file-system calls aimed at; execve is traced as well, to tell the
 # main thread from the one that reads ahead.
