@@ -3,7 +3,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <random>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "platform/console.h"
 #include "platform/host_file_system.h"
 #include "platform/plain_front_end.h"
+#include "platform/stop_signals.h"
 #include "platform/terminal_front_end.h"
 
 namespace {
@@ -33,11 +36,26 @@ const char* const kUsage =
     "  KALOSCOPE_SCREEN=FILE       write the last screen to FILE\n"
     "  KALOSCOPE_DRIVE_X=DIR       host folder that stands for drive X:\n"
     "\n"
-    "Exit codes: 0 done, 1 the run stopped on an error, 2 bad arguments.\n";
+    "Exit codes: 0 done, 1 the run stopped (an error, or SIGINT, SIGTERM or SIGHUP;\n"
+    "nothing of it was saved then, or the next run finishes it), 2 bad arguments,\n"
+    "3 another Kaloscope run is in progress in this folder (try again later).\n";
 
+// The progress goes to standard output; when nobody reads it any more (a
+// pipe closed early), the run goes on without it.
 void WriteStdout(std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   std::fflush(stdout);
+  std::clearerr(stdout);
+}
+
+// Six characters of 0-9 and A-Z that name the run's new files.
+std::string NewRunId() {
+  std::random_device device;
+  uint32_t n = device() ^ static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::string id;
+  for (int i = 0; i < 6; ++i, n /= 36) id += digits[n % 36];
+  return id;
 }
 
 bool AllDigits(const std::string& text) {
@@ -114,7 +132,8 @@ int main(int argc, char** argv) {
     console.SetListener(plain.get());
   }
 
-  kalo::RunOutcome outcome = kalo::RunKaloscope(fs, console, *clock, random);
+  kalo::CatchStopSignals();
+  kalo::RunOutcome outcome = kalo::RunKaloscope(fs, console, *clock, random, NewRunId());
   console.FlushMessage();
   if (terminal) terminal->Finish(console);
   // On the screen the message is in the text area; here it goes to the

@@ -15,6 +15,7 @@
 #include "files/download_logs.h"
 #include "files/month_end.h"
 #include "files/operator_lists.h"
+#include "files/run_transaction.h"
 #include "files/state_file.h"
 #include "files/user_file.h"
 #include "model/download_table.h"
@@ -44,8 +45,8 @@ void Release(std::vector<T>& table) {
 // phase as the pieces that phase reads and writes.
 class Run {
  public:
-  Run(FileSystem& fs, Console& console, Clock& clock, Random& random)
-      : fs_(fs), console_(console), today_(ReadRunDate(clock.Today())), colors_(random) {}
+  Run(FileSystem& disk, Console& console, Clock& clock, Random& random, const std::string& runId)
+      : disk_(disk), fs_(disk, runId), console_(console), today_(ReadRunDate(clock.Today())), colors_(random) {}
 
   void Go();
 
@@ -56,9 +57,14 @@ class Run {
     console_.ShowCentered(8, title, 14);
   }
   void ShowStartUp();
+  void FinishEarlierRun();
   ScanResult Scan();
 
-  FileSystem& fs_;
+  // The disk itself, and the run's view of it: every change the run makes
+  // through fs_ becomes visible at its commit.
+  FileSystem& disk_;
+  RunTransaction fs_;
+  uint64_t logReadUpTo_ = 0;  // the bytes of the callers log the scan read
   Console& console_;
   const RunDate today_;
   ColorDraws colors_;
@@ -86,15 +92,40 @@ void Run::ShowStartUp() {
   con.ShowCentered(12, "Checking for presence of KALOSCOP.DAT", 11);
 }
 
+void Run::FinishEarlierRun() {
+  switch (RunTransaction::Recover(disk_)) {
+    case RunTransaction::Leftover::Completed:
+      console_.ShowCentered(11, "The last run had saved its results: its work is finished now", 10);
+      break;
+    case RunTransaction::Leftover::Undone:
+      console_.ShowCentered(11, "The last run stopped before saving its results: it is undone", 10);
+      break;
+    case RunTransaction::Leftover::None:
+      break;
+  }
+}
+
 ScanResult Run::Scan() {
   OperatorLists lists(fs_);
   const std::string& logName = settings_.callersLog;
   if (logName.empty()) throw RunError("KALOSCOP.CFG", "CALLERS_LOG is not set");
-  TouchFile(fs_, logName);
-  LineReader log(fs_.OpenRead(logName), LineReader::ReadAhead::Yes);
+  // A missing callers log is created empty, on the disk at once: the board
+  // may create it too, and an empty log is no change of the run's.
+  if (!disk_.Exists(logName)) {
+    if (!disk_.FolderExists(logName)) {
+      throw RunError(logName, "cannot be created: its folder " + DosDirectory(logName) +
+                                  " does not exist; check CALLERS_LOG in KALOSCOP.CFG");
+    }
+    TouchFile(disk_, logName);
+    console_.PrintLine(DosFileName(logName) + " did not exist and was created empty; check CALLERS_LOG in KALOSCOP.CFG");
+  }
+  // The board may be writing the log's last line: a line without its line
+  // end is left for the next run.
+  LineReader log(fs_.OpenRead(logName), LineReader::ReadAhead::Yes, LineReader::LastLine::LeftUnlessEnded);
   UserTotals users(fs_);
   const ScanResult result = ScanCallersLog(
       {settings_, state_, doorTable_, bulletinTable_, downloads_, log, lists, users, fs_, console_});
+  logReadUpTo_ = log.Offset();
   lists.Close();
   return result;
 }
@@ -102,8 +133,11 @@ ScanResult Run::Scan() {
 void Run::Go() {
   Console& con = console_;
 
-  // 1. to 3. The tables are created with the run; the start-up display.
+  // 1. to 3. The tables are created with the run; the start-up display;
+  // what an earlier run left half done, finished or undone.
   ShowStartUp();
+  FinishEarlierRun();
+  fs_.Begin();
 
   // 4. to 6. State, configuration, daily data logs.
   LoadedState loaded = LoadStateFile(fs_, today_.day);
@@ -196,9 +230,12 @@ void Run::Go() {
 
   // 15. The month end.
   if (monthChanged) {
-    RunMonthEndCommands(fs_, settings_.callersLog, scan.finished);
+    RunMonthEndCommands(fs_, settings_.callersLog, scan.finished, logReadUpTo_);
     AnnounceMonthChange(fs_, con);
   }
+
+  // The commit point: every file the run changed, at once.
+  fs_.Commit();
 
   // 16.
   con.CloseWindow(1);
@@ -208,10 +245,19 @@ void Run::Go() {
 
 }  // namespace
 
-RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& random) {
+RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& random, const std::string& runId) {
   RunOutcome outcome;
   try {
-    Run(fs, console, clock, random).Go();
+    // One run at a time in a folder; the system lets go of the lock when
+    // the process ends, however it ends.
+    const std::unique_ptr<FileLock> lock = fs.TryLock("KALOSCOP.LCK");
+    if (!lock) {
+      outcome.exitCode = kAnotherRunExitCode;
+      outcome.error = "another Kaloscope run is in progress in this folder";
+      return outcome;
+    }
+    // The run's changes are undone as it is left (destroyed) uncommitted.
+    Run(fs, console, clock, random, runId).Go();
   } catch (const RunError& e) {
     outcome.exitCode = 1;
     outcome.error = e.what();

@@ -10,13 +10,23 @@
 namespace kalo {
 
 struct RunOutcome {
+  // 0 done, 1 the run stopped (an error or a signal), 3 another run holds
+  // the folder.
   int exitCode = 0;
-  std::string error;  // the message of a run that stopped (exit code 1)
+  std::string error;  // the message of a run that did not end normally
 };
 
-// Runs the whole sequence on the given platform. A failure ends the run at
-// once: the message is shown in the text area and returned; the windows
-// stay as they are.
-RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& random);
+// The exit code of a run that found another run at work in the folder.
+constexpr int kAnotherRunExitCode = 3;
+
+// Runs the whole sequence on the given platform, one run at a time in a
+// folder (KALOSCOP.LCK), all or nothing: the run's changes to the files
+// become visible together at its end (see files/run_transaction.h), and
+// what an earlier run left half done is finished or undone first. A
+// failure ends the run at once: the message is shown in the text area and
+// returned; the windows stay as they are. `runId` (up to 6 characters of
+// 0-9 and A-Z) names the run's new files.
+RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& random,
+                        const std::string& runId = "000000");
 
 }  // namespace kalo

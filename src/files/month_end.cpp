@@ -1,5 +1,7 @@
 #include "files/month_end.h"
 
+#include <algorithm>
+
 #include "platform/file_commands.h"
 #include "platform/text_file.h"
 #include "text/basic_text.h"
@@ -27,13 +29,27 @@ std::string FreeArchiveName(FileSystem& fs, const FinishedMonth& finished, const
   return name;
 }
 
-// Deletes one file (made to exist first, so that the deletion never fails
-// for a missing file) and reports it at column 3 of the next row.
+// Deletes one file (a missing one is as good as deleted) and reports it at
+// column 3 of the next row.
 void DeleteWithNotice(FileSystem& fs, Console& console, const std::string& fileName, int& row) {
   ++row;
-  fs.OpenWrite(fileName, WriteMode::Truncate)->Close();
-  if (!fs.Remove(fileName)) throw RunError(fileName, "cannot be deleted");
+  if (fs.Exists(fileName) && !fs.Remove(fileName)) throw RunError(fileName, "cannot be deleted");
   console.WriteAt(row, 3, fileName + " Deleted", 7);
+}
+
+// The first `bytes` bytes of `source`, a piece at a time, as the new file
+// `target`.
+void CopyStart(FileSystem& fs, const std::string& source, uint64_t bytes, const std::string& target) {
+  auto in = fs.OpenRead(source);
+  auto out = fs.OpenWrite(target, WriteMode::Truncate);
+  std::string piece(kWriteChunk, '\0');
+  for (uint64_t left = bytes; left > 0;) {
+    const size_t n = in->Read(piece.data(), static_cast<size_t>(std::min<uint64_t>(left, piece.size())));
+    if (n == 0) throw RunError(source, "ends before the part of it that was read");
+    out->Write(std::string_view(piece.data(), n));
+    left -= n;
+  }
+  out->Close();
 }
 
 }  // namespace
@@ -65,27 +81,20 @@ std::string ArchiveName(const FinishedMonth& finished) {
   return MonthLetters(finished) + year + ".LOG";
 }
 
-void RunMonthEndCommands(FileSystem& fs, const std::string& callersLog, const FinishedMonth& finished) {
+void RunMonthEndCommands(RunTransaction& run, const std::string& callersLog, const FinishedMonth& finished,
+                         uint64_t readUpTo) {
   const std::string folder = DosDirectory(callersLog);
-  const std::string archive = FreeArchiveName(fs, finished, folder);
+  const std::string archive = folder + FreeArchiveName(run, finished, folder);
 
-  // The finished month's log keeps its lines under the archive name; only
-  // when it is safely there does NEW.LOG take the callers log's place, and
-  // only when that worked is NEW.LOG deleted.
-  if (!RenameFile(fs, callersLog, archive)) {
-    throw RunError(callersLog, "cannot be renamed to " + archive +
-                                   "; the callers log is unchanged and NEW.LOG holds the new month");
-  }
-  if (!CopyFile(fs, kNewLog, callersLog)) {
-    throw RunError(kNewLog, "cannot be copied to " + callersLog + "; the finished month's log is " + folder +
-                                archive + " and NEW.LOG holds the new month");
-  }
-  fs.Remove(kNewLog);
+  // The finished month's log is copied, not renamed, so that the callers
+  // log stays the file the board writes to; the copy ends where the scan
+  // stopped reading, and what the board added since goes to the new month.
+  CopyStart(run, callersLog, readUpTo, archive);
+  run.HandOverCallersLog(callersLog, kNewLog, readUpTo, archive);
 
-  // A month without new users has no list to copy. The rotation deletes
-  // the list, so a copy that failed stops the run while the list is there.
+  // A month without new users has no list to copy.
   const std::string listCopy = "KALONEWU." + MonthLetters(finished);
-  if (fs.Exists("KALONEWU.LST") && !CopyFile(fs, "KALONEWU.LST", listCopy)) {
+  if (run.Exists("KALONEWU.LST") && !CopyFile(run, "KALONEWU.LST", listCopy)) {
     throw RunError("KALONEWU.LST", "cannot be copied to " + listCopy + "; the month's new-user list is kept as it is");
   }
 }
@@ -100,7 +109,9 @@ void AnnounceMonthChange(FileSystem& fs, Console& console) {
     DeleteWithNotice(fs, console, name, row);
   }
   RenameFile(fs, "KALODN02.LOG", "KALODN03.LOG");
-  RenameFile(fs, "KALODN01.LOG", "KALODN02.LOG");
+  if (fs.Exists("KALODN01.LOG") && !RenameFile(fs, "KALODN01.LOG", "KALODN02.LOG")) {
+    throw RunError("KALODN01.LOG", "cannot be renamed to KALODN02.LOG; the month's download counts are kept as they are");
+  }
 }
 
 }  // namespace kalo

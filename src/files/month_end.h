@@ -4,10 +4,12 @@
 // deletion and rotation of the month's files.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "files/run_transaction.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 
@@ -41,12 +43,14 @@ class NewCallersLog {
 // three letters, the two-digit year and ".LOG" ("Jan93.LOG").
 std::string ArchiveName(const FinishedMonth& finished);
 
-// Archives the callers log under the finished month's name in its own
-// folder (the first of Jan93.LOG, Jan93_1.LOG ... that is free), puts
-// NEW.LOG in its place and copies the new-user list under the month's
-// name. Stops the run (RunError) when the old log cannot be archived or
-// NEW.LOG cannot take its place; nothing is replaced or deleted then.
-void RunMonthEndCommands(FileSystem& fs, const std::string& callersLog, const FinishedMonth& finished);
+// The callers log at the month end, in the run's transaction: the finished
+// month, the first `readUpTo` bytes the scan read, is kept under its
+// archive name in the log's own folder (the first of Jan93.LOG,
+// Jan93_1.LOG ... that is free), and at the commit the log itself is
+// rewritten to hold NEW.LOG and whatever the board added meanwhile. The
+// month's new-user list is copied under the month's name.
+void RunMonthEndCommands(RunTransaction& run, const std::string& callersLog, const FinishedMonth& finished,
+                         uint64_t readUpTo);
 
 // Announces the month change, deletes the month's files (reported on rows
 // 10 to 15) and moves the download logs one month down the line.

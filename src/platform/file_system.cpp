@@ -9,6 +9,16 @@ static size_t LastSeparator(std::string_view path) {
   return a;
 }
 
+std::string DosPathKey(std::string_view path) {
+  std::string k(path);
+  for (char& c : k) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c == '/') c = '\\';
+  }
+  while (k.size() >= 2 && k[0] == '.' && k[1] == '\\') k.erase(0, 2);
+  return k;
+}
+
 std::string DosDirectory(std::string_view path) {
   size_t s = LastSeparator(path);
   return s == std::string_view::npos ? std::string() : std::string(path.substr(0, s + 1));

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,13 @@ class RandomFile {
 
 enum class WriteMode { Truncate, Append };
 
+// An exclusive lock on a file, held until it is destroyed (and released by
+// the system when the process ends, however it ends).
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -67,11 +75,27 @@ class FileSystem {
   // `from` is missing or `to` already exists.
   virtual bool Rename(const std::string& from, const std::string& to) = 0;
   // Puts `from` in the place of `to`, replacing it in one step; false on
-  // failure (nothing changes then).
+  // failure (nothing changes then). What the sysop set on `to` stays: its
+  // permissions, and a symbolic link (its target is replaced).
   virtual bool Replace(const std::string& from, const std::string& to) = 0;
   // Deletes the file; false when it was missing or cannot be deleted.
   virtual bool Remove(const std::string& path) = 0;
+
+  // The file's length; nothing when it is missing.
+  virtual std::optional<uint64_t> FileSize(const std::string& path) = 0;
+  // False for a file that exists and may not be written (read-only).
+  virtual bool Writable(const std::string& path) = 0;
+  // True when the folder of the path exists.
+  virtual bool FolderExists(const std::string& path) = 0;
+  // Takes an exclusive lock on the file (created when missing); nothing
+  // when another process holds it. Throws RunError when the file cannot be
+  // created.
+  virtual std::unique_ptr<FileLock> TryLock(const std::string& path) = 0;
 };
+
+// The key a DOS path is known by whatever the case of its letters: upper
+// case, "\" between the parts, no leading ".\".
+std::string DosPathKey(std::string_view path);
 
 // The folder part of a DOS path, with its trailing "\" ("" for a bare name).
 std::string DosDirectory(std::string_view path);

@@ -2,10 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -148,6 +150,70 @@ class HostRandomFile : public RandomFile {
   std::string path_;
 };
 
+class HostFileLock : public FileLock {
+ public:
+  explicit HostFileLock(int fd) : fd_(fd) {}
+  ~HostFileLock() override { ::close(fd_); }  // closing releases the lock
+
+ private:
+  int fd_;
+};
+
+// The file a path finally names: a symbolic link followed to its target
+// (also a target that does not exist yet).
+std::string FollowLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char target[PATH_MAX];
+    ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+    if (n <= 0) return path;
+    target[n] = '\0';
+    if (target[0] == '/') {
+      path = target;
+    } else {
+      size_t slash = path.rfind('/');
+      path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + target;
+    }
+  }
+  return path;
+}
+
+// Copies the bytes of `from` to a new file `to`.
+bool CopyBytes(const std::string& from, const std::string& to, mode_t mode) {
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  std::vector<char> buffer(1 << 16);
+  bool ok = true;
+  for (;;) {
+    ssize_t r = ::read(in, buffer.data(), buffer.size());
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      ok = r == 0;
+      break;
+    }
+    for (ssize_t done = 0; done < r;) {
+      ssize_t w = ::write(out, buffer.data() + done, static_cast<size_t>(r - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        ok = false;
+        break;
+      }
+      done += w;
+    }
+    if (!ok) break;
+  }
+  ::close(in);
+  if (::close(out) != 0) ok = false;
+  if (!ok) ::unlink(to.c_str());
+  return ok;
+}
+
 }  // namespace
 
 std::optional<std::string> ProcessEnvironment(const std::string& name) {
@@ -233,11 +299,62 @@ bool HostFileSystem::Rename(const std::string& from, const std::string& to) {
 }
 
 bool HostFileSystem::Replace(const std::string& from, const std::string& to) {
-  return ::rename(Resolve(from).c_str(), Resolve(to).c_str()) == 0;
+  const std::string a = Resolve(from);
+  // A symbolic link stays a link: the file it names is replaced.
+  const std::string b = FollowLinks(Resolve(to));
+  // The new file keeps the permissions the sysop gave the old one.
+  struct stat st;
+  const bool existed = ::stat(b.c_str(), &st) == 0;
+  if (existed) ::chmod(a.c_str(), st.st_mode & 07777);
+  if (::rename(a.c_str(), b.c_str()) == 0) return true;
+  if (errno != EXDEV) return false;
+  // The link's target is on another file system: the bytes go to a new
+  // file beside it first, which then takes its place.
+  const std::string beside = b + ".$" + std::to_string(::getpid());
+  if (!CopyBytes(a, beside, existed ? (st.st_mode & 07777) : 0666)) return false;
+  if (::rename(beside.c_str(), b.c_str()) != 0) {
+    ::unlink(beside.c_str());
+    return false;
+  }
+  ::unlink(a.c_str());
+  return true;
 }
 
 bool HostFileSystem::Remove(const std::string& path) {
   return ::unlink(Resolve(path).c_str()) == 0;
+}
+
+std::optional<uint64_t> HostFileSystem::FileSize(const std::string& path) {
+  struct stat st;
+  if (::stat(Resolve(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<uint64_t>(st.st_size);
+}
+
+bool HostFileSystem::Writable(const std::string& path) {
+  const std::string p = Resolve(path);
+  struct stat st;
+  if (::stat(p.c_str(), &st) != 0) return true;
+  return ::access(p.c_str(), W_OK) == 0;
+}
+
+bool HostFileSystem::FolderExists(const std::string& path) {
+  std::string p = Resolve(path);
+  const size_t slash = p.rfind('/');
+  p = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::unique_ptr<FileLock> HostFileSystem::TryLock(const std::string& path) {
+  const int fd = ::open(Resolve(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) Fail(path, "cannot be created");
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK || error == EINTR) return nullptr;
+    Fail(path, "cannot be locked", error);
+  }
+  return std::make_unique<HostFileLock>(fd);
 }
 
 }  // namespace kalo

@@ -32,6 +32,10 @@ class HostFileSystem : public FileSystem {
   bool Rename(const std::string& from, const std::string& to) override;
   bool Replace(const std::string& from, const std::string& to) override;
   bool Remove(const std::string& path) override;
+  std::optional<uint64_t> FileSize(const std::string& path) override;
+  bool Writable(const std::string& path) override;
+  bool FolderExists(const std::string& path) override;
+  std::unique_ptr<FileLock> TryLock(const std::string& path) override;
 
  private:
   std::string currentDir_;

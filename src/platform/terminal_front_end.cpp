@@ -89,7 +89,9 @@ void TerminalFrontEnd::Finish(const Console& console) {
 }
 
 void TerminalFrontEnd::RestoreOnSignals() {
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(sig, OnSignal);
+  // SIGINT, SIGTERM and SIGHUP only ask the run to stop (see stop_signals.h);
+  // it ends normally and draws its last screen.
+  std::signal(SIGQUIT, OnSignal);
 }
 
 }  // namespace kalo

@@ -69,6 +69,10 @@ class FaultyFileSystem : public FileSystem {
   bool Rename(const std::string& from, const std::string& to) override;
   bool Replace(const std::string& from, const std::string& to) override;
   bool Remove(const std::string& path) override;
+  std::optional<uint64_t> FileSize(const std::string& path) override { return inner_.FileSize(path); }
+  bool Writable(const std::string& path) override { return inner_.Writable(path); }
+  bool FolderExists(const std::string& path) override { return inner_.FolderExists(path); }
+  std::unique_ptr<FileLock> TryLock(const std::string& path) override { return inner_.TryLock(path); }
 
   // Used by the wrapped streams.
   // Logs one operation; true when it is to fail.

@@ -57,11 +57,14 @@ class MemoryRandomFile : public RandomFile {
 
 }  // namespace
 
-std::string MemoryFileSystem::Key(const std::string& dosPath) {
-  std::string k = UpperCase(dosPath);
-  std::replace(k.begin(), k.end(), '/', '\\');
-  while (k.size() >= 2 && k[0] == '.' && k[1] == '\\') k = k.substr(2);
-  return k;
+std::string MemoryFileSystem::Key(const std::string& dosPath) { return DosPathKey(dosPath); }
+
+void MemoryFileSystem::SetReadOnly(const std::string& dosPath, bool readOnly) {
+  if (readOnly) {
+    readOnly_.insert(Key(dosPath));
+  } else {
+    readOnly_.erase(Key(dosPath));
+  }
 }
 
 void MemoryFileSystem::AddFolder(const std::string& dosPath) {
@@ -102,12 +105,14 @@ std::unique_ptr<ReadStream> MemoryFileSystem::OpenRead(const std::string& path) 
 }
 
 std::unique_ptr<WriteStream> MemoryFileSystem::OpenWrite(const std::string& path, WriteMode mode) {
+  if (readOnly_.count(Key(path))) throw RunError(path, "cannot be created (Permission denied)");
   auto data = Create(path);
   if (mode == WriteMode::Truncate) data->clear();
   return std::make_unique<MemoryWriteStream>(data);
 }
 
 std::unique_ptr<RandomFile> MemoryFileSystem::OpenRandom(const std::string& path) {
+  if (readOnly_.count(Key(path))) throw RunError(path, "cannot be opened (Permission denied)");
   return std::make_unique<MemoryRandomFile>(Create(path));
 }
 
@@ -130,5 +135,40 @@ bool MemoryFileSystem::Replace(const std::string& from, const std::string& to) {
 }
 
 bool MemoryFileSystem::Remove(const std::string& path) { return files_.erase(Key(path)) > 0; }
+
+std::optional<uint64_t> MemoryFileSystem::FileSize(const std::string& path) {
+  auto it = files_.find(Key(path));
+  if (it == files_.end()) return std::nullopt;
+  return it->second->size();
+}
+
+bool MemoryFileSystem::Writable(const std::string& path) { return readOnly_.count(Key(path)) == 0; }
+
+bool MemoryFileSystem::FolderExists(const std::string& path) {
+  std::string dir = DosDirectory(Key(path));
+  while (!dir.empty() && dir.back() == '\\') dir.pop_back();
+  return dir.empty() || folders_.count(dir) > 0;
+}
+
+namespace {
+
+class MemoryFileLock : public FileLock {
+ public:
+  MemoryFileLock(std::set<std::string>& locks, std::string key) : locks_(locks), key_(std::move(key)) {}
+  ~MemoryFileLock() override { locks_.erase(key_); }
+
+ private:
+  std::set<std::string>& locks_;
+  std::string key_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileLock> MemoryFileSystem::TryLock(const std::string& path) {
+  Create(path);
+  const std::string k = Key(path);
+  if (!locks_.insert(k).second) return nullptr;
+  return std::make_unique<MemoryFileLock>(locks_, k);
+}
 
 }  // namespace kalo

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,10 @@ class MemoryFileSystem : public FileSystem {
   // The key under which a path is held: upper case, "\" separators, no
   // leading ".\".
   static std::string Key(const std::string& dosPath);
+  // A file the program may read but not write or replace.
+  void SetReadOnly(const std::string& dosPath, bool readOnly = true);
+  // True while a lock on the path is held.
+  bool Locked(const std::string& dosPath) const { return locks_.count(Key(dosPath)) > 0; }
 
   bool Exists(const std::string& path) override;
   std::unique_ptr<ReadStream> OpenRead(const std::string& path) override;
@@ -31,11 +36,17 @@ class MemoryFileSystem : public FileSystem {
   bool Rename(const std::string& from, const std::string& to) override;
   bool Replace(const std::string& from, const std::string& to) override;
   bool Remove(const std::string& path) override;
+  std::optional<uint64_t> FileSize(const std::string& path) override;
+  bool Writable(const std::string& path) override;
+  bool FolderExists(const std::string& path) override;
+  std::unique_ptr<FileLock> TryLock(const std::string& path) override;
 
  private:
   std::shared_ptr<std::string> Create(const std::string& path);
   std::map<std::string, std::shared_ptr<std::string>> files_;
   std::map<std::string, bool> folders_;
+  std::set<std::string> readOnly_;
+  std::set<std::string> locks_;
 };
 
 }  // namespace kalo

@@ -1,11 +1,11 @@
 // Runs of the whole program in which one file operation fails, at each
 // step of a normal run and of a month-change run in turn. Whatever fails,
-// the run must stop with exit code 1 and a message naming the file, and
-// nothing of the month may be lost: the state file and every bulletin
-// hold an old or a new content, never half of one; the record files are
-// never left half rewritten; the lists keep their old lines; and the
-// finished month's callers log is still there, under its own name or an
-// archive name.
+// the run must stop with exit code 1 and a message naming the file (or end
+// as it should when the failure changes nothing), and it must be all or
+// nothing: a run that stops before its commit point leaves every file as
+// it was, and once the fault is gone the next normal run ends with the
+// files exactly as an uninterrupted run leaves them (or, when the stopped
+// run had committed, as it and the next run leave them).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -16,6 +16,7 @@
 #include "files/bulletin_log.h"
 #include "files/door_log.h"
 #include "files/download_logs.h"
+#include "files/run_transaction.h"
 #include "files/user_file.h"
 #include "model/download_table.h"
 #include "model/settings.h"
@@ -184,36 +185,34 @@ RunOutcome Go(FileSystem& fs, bool monthEnd) {
   return RunKaloscope(fs, console, clock, random);
 }
 
-// Every content a file had at the end of an operation of the run
-// ("" stands for no file), with the content before the run.
-using Versions = std::map<std::string, std::set<std::string>>;
-const std::string kNoFile = std::string("\0<no file>", 10);
-
-std::string Content(const MemoryFileSystem& fs, const std::string& key) {
-  const std::string* f = fs.Find(key);
-  return f ? *f : kNoFile;
+// The files of a folder, but the lock file, which stays.
+std::map<std::string, std::string> Snapshot(const MemoryFileSystem& fs) {
+  std::map<std::string, std::string> files;
+  for (const auto& [key, bytes] : fs.Files()) {
+    if (key != "KALOSCOP.LCK") files[key] = *bytes;
+  }
+  return files;
 }
 
+// The folder before a run, after it, and after it and the next run.
 struct Reference {
-  MemoryFileSystem before;
-  MemoryFileSystem after;
-  Versions versions;
+  std::map<std::string, std::string> before, afterOne, afterTwo;
   int operations = 0;
 };
 
 Reference Record(bool monthEnd) {
   Reference ref;
-  FillBbs(ref.before, monthEnd);
-  FillBbs(ref.after, monthEnd);
-  for (const auto& [key, bytes] : ref.before.Files()) ref.versions[key].insert(*bytes);
-  FaultyFileSystem faulty(ref.after);
-  faulty.OnFileDone([&](const std::string& path) {
-    std::string key = MemoryFileSystem::Key(path);
-    ref.versions[key].insert(Content(ref.after, key));
-  });
-  RunOutcome out = Go(faulty, monthEnd);
+  MemoryFileSystem fs;
+  FillBbs(fs, monthEnd);
+  ref.before = Snapshot(fs);
+  FaultyFileSystem counter(fs);
+  RunOutcome out = Go(counter, monthEnd);
   EXPECT_EQ(out.exitCode, 0) << out.error;
-  ref.operations = static_cast<int>(faulty.Log().size());
+  ref.operations = static_cast<int>(counter.Log().size());
+  ref.afterOne = Snapshot(fs);
+  out = Go(fs, monthEnd);
+  EXPECT_EQ(out.exitCode, 0) << out.error;
+  ref.afterTwo = Snapshot(fs);
   return ref;
 }
 
@@ -228,19 +227,6 @@ const Reference& MonthEndReference() {
 
 // ----------------------------------------------------------------- checks
 
-bool IsBulletin(const std::string& key) { return StartsWith(key, "DISPLAY\\"); }
-
-// Failures of these go unnoticed by design: the month end's renames of the
-// download logs and the deletion of NEW.LOG once it is in place.
-bool MayGoUnnoticed(const FileOpRecord& op) {
-  std::string a = UpperCase(DosFileName(op.path));
-  std::string b = UpperCase(DosFileName(op.target));
-  for (const std::string& n : {a, b}) {
-    if (StartsWith(n, "KALODN0") || n == "NEW.LOG") return true;
-  }
-  return false;
-}
-
 std::string Describe(const FaultyFileSystem& fs) {
   if (!fs.Fired()) return "no fault fired";
   const FileOpRecord& r = *fs.Fired();
@@ -250,66 +236,52 @@ std::string Describe(const FaultyFileSystem& fs) {
   return s.str();
 }
 
-// The checks on what a run that met a fault left behind.
-void CheckAfterFault(const Reference& ref, const MemoryFileSystem& fs, const FaultyFileSystem& faulty,
-                     const RunOutcome& out) {
-  std::string where = Describe(faulty);
-  if (faulty.Fired()) {
+// The first file whose content differs between two folders, or "".
+std::string FirstDifference(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b) {
+  for (const auto& [key, bytes] : a) {
+    auto it = b.find(key);
+    if (it == b.end()) return key + " is missing";
+    if (it->second != bytes) return key + " differs";
+  }
+  for (const auto& [key, bytes] : b) {
+    if (!a.count(key)) return key + " is left over";
+  }
+  return "";
+}
+
+// The checks on what a run that met a fault left behind, and on the next
+// normal run once the fault is gone.
+void CheckAfterFault(const Reference& ref, MemoryFileSystem& fs, const FaultyFileSystem& faulty,
+                     const RunOutcome& out, bool monthEnd) {
+  const std::string where = Describe(faulty);
+  if (out.exitCode != 0) {
+    EXPECT_EQ(out.exitCode, 1) << where;
+    ASSERT_TRUE(faulty.Fired()) << out.error;
+    // The message names the file that failed: the one the run knows (its
+    // new file of the run is named after it), or the board's file.
     const FileOpRecord& op = *faulty.Fired();
-    if (out.exitCode == 0) {
-      EXPECT_TRUE(MayGoUnnoticed(op)) << where << ": the run ended as if nothing had failed";
-    } else {
-      EXPECT_EQ(out.exitCode, 1) << where;
-      std::string message = UpperCase(out.error);
-      std::string name = UpperCase(DosFileName(op.path));
-      if (name.size() > 4 && name.ends_with(".$$$")) name.resize(name.size() - 4);
-      std::string target = UpperCase(DosFileName(op.target));
-      bool named = message.find(name) != std::string::npos ||
-                   (!target.empty() && message.find(target) != std::string::npos);
-      EXPECT_TRUE(named) << where << ": the message does not name the file: " << out.error;
+    bool named = false;
+    for (const std::string& path : {op.path, op.target}) {
+      const std::string name = UpperCase(DosFileName(path));
+      named = named || (!name.empty() && UpperCase(out.error).find(name) != std::string::npos);
+    }
+    named = named || DosFileName(op.path).starts_with("KS") || DosFileName(op.target).starts_with("KS") ||
+            op.path == RunTransaction::kJournal;
+    EXPECT_TRUE(named) << where << ": the message does not name the file: " << out.error;
+    // Stopped before its commit point, the run left every file as it was.
+    if (!fs.Find(RunTransaction::kJournal)) {
+      const std::string d = FirstDifference(ref.before, Snapshot(fs));
+      EXPECT_EQ(d, "") << where << ": a run that did not commit changed the folder";
     }
   }
+  // The next run, without the fault.
+  const RunOutcome next = Go(fs, monthEnd);
+  EXPECT_EQ(next.exitCode, 0) << where << ": " << next.error;
+  const std::map<std::string, std::string> now = Snapshot(fs);
+  const std::string one = FirstDifference(ref.afterOne, now);
+  const std::string two = FirstDifference(ref.afterTwo, now);
+  EXPECT_TRUE(one.empty() || two.empty()) << where << ": after the next run " << one << " / " << two;
 
-  // Whole files: the state, the bulletins and the record files hold one of
-  // the contents the run gave them, never a mix.
-  for (const auto& [key, allowed] : ref.versions) {
-    bool whole = key == "KALOSCOP.DAT" || IsBulletin(key) || key.ends_with(".LOG");
-    if (!whole || key == UpperCase(kLog) || key == "NEW.LOG") continue;
-    std::string now = Content(fs, key);
-    if (now == kNoFile && !ref.before.Find(key)) continue;  // not made yet
-    if (now == kNoFile && key.starts_with("KALO")) {
-      // A monthly file goes only when the month end deletes it.
-      EXPECT_TRUE(allowed.count(kNoFile)) << where << ": " << key << " is gone";
-      continue;
-    }
-    EXPECT_TRUE(allowed.count(now)) << where << ": " << key << " holds a content of its own ("
-                                    << now.size() << " bytes)";
-  }
-
-  // Lists keep their old lines. The month end copies the new-user list
-  // under the month's name before it empties and deletes it.
-  for (const char* list : {"KALONEWU.LST", "KALOUPLD.LST"}) {
-    std::string old = Content(ref.before, list);
-    bool kept = Content(fs, list).starts_with(old) ||
-                (std::string(list) == "KALONEWU.LST" && Content(fs, "KALONEWU.MAY").starts_with(old));
-    EXPECT_TRUE(kept) << where << ": " << list << " lost old lines";
-  }
-
-  // The callers log: its old content is under its name or an archive
-  // name, and the new month's calls, when the log was split, are in the
-  // new callers log or in NEW.LOG.
-  std::string original = Content(ref.before, kLog);
-  std::string current = Content(fs, kLog);
-  if (current != original) {
-    bool archived = false;
-    for (const auto& [key, bytes] : fs.Files()) {
-      if (key.starts_with("SF\\") && key != UpperCase(kLog) && *bytes == original) archived = true;
-    }
-    EXPECT_TRUE(archived) << where << ": the finished month's callers log is lost";
-    std::string newLog = Content(ref.after, kLog);
-    EXPECT_TRUE(current == newLog || Content(fs, "NEW.LOG") == newLog)
-        << where << ": the new month's calls are lost";
-  }
 }
 
 void SweepEveryOperation(const Reference& ref, bool monthEnd) {
@@ -321,18 +293,21 @@ void SweepEveryOperation(const Reference& ref, bool monthEnd) {
     faulty.FailOperation(n);
     RunOutcome out = Go(faulty, monthEnd);
     ASSERT_TRUE(faulty.Fired()) << "operation " << n << " of " << ref.operations;
-    CheckAfterFault(ref, fs, faulty, out);
+    CheckAfterFault(ref, fs, faulty, out, monthEnd);
   }
 }
 
 TEST(FaultInjection, ReferenceRunsFinish) {
   const Reference& normal = NormalReference();
-  EXPECT_EQ(Content(normal.after, "KALONEWU.LST").find("PETER PAN") != std::string::npos, true);
+  EXPECT_NE(normal.afterOne.at("KALONEWU.LST").find("PETER PAN"), std::string::npos);
   const Reference& month = MonthEndReference();
   // The month end archived the finished month and started the new log.
-  EXPECT_EQ(Content(month.after, "SF\\MAY93.LOG"), Content(month.before, kLog));
-  EXPECT_NE(Content(month.after, kLog).find("SUSAN BROWN"), std::string::npos);
-  EXPECT_FALSE(month.after.Find("KALOSCOP.DAT"));
+  EXPECT_EQ(month.afterOne.at("SF\\MAY93.LOG"), month.before.at(UpperCase(kLog)));
+  EXPECT_NE(month.afterOne.at(UpperCase(kLog)).find("SUSAN BROWN"), std::string::npos);
+  EXPECT_FALSE(month.afterOne.count("KALOSCOP.DAT"));
+  // Nothing of a run is left beside its results.
+  EXPECT_FALSE(month.afterOne.count(RunTransaction::kJournal));
+  for (const auto& [key, bytes] : month.afterOne) EXPECT_FALSE(DosFileName(key).starts_with("KS")) << key;
 }
 
 TEST(FaultInjection, EachOperationOfANormalRunFailing) {
@@ -359,7 +334,7 @@ TEST(FaultInjection, DiskFullAtEveryPoint) {
         break;
       }
       SCOPED_TRACE("budget " + std::to_string(budget));
-      CheckAfterFault(ref, fs, faulty, out);
+      CheckAfterFault(ref, fs, faulty, out, monthEnd);
     }
   }
 }
@@ -384,13 +359,13 @@ TEST(FaultInjection, EachFileThatCannotBeCreated) {
       FaultyFileSystem faulty(fs);
       faulty.FailCreating(name);
       RunOutcome out = Go(faulty, monthEnd);
-      CheckAfterFault(ref, fs, faulty, out);
+      CheckAfterFault(ref, fs, faulty, out, monthEnd);
     }
   }
 }
 
-// Every rename and replace refused from the start: no bulletin and no
-// state can be put in place, and nothing old may be lost.
+// Every rename and replace refused from the start: the run commits but
+// cannot put its files in place; the next run does.
 TEST(FaultInjection, RenamesRefused) {
   for (bool monthEnd : {false, true}) {
     const Reference& ref = monthEnd ? MonthEndReference() : NormalReference();
@@ -400,7 +375,8 @@ TEST(FaultInjection, RenamesRefused) {
     faulty.RefuseRenames();
     RunOutcome out = Go(faulty, monthEnd);
     EXPECT_EQ(out.exitCode, 1);
-    CheckAfterFault(ref, fs, faulty, out);
+    EXPECT_TRUE(fs.Find(RunTransaction::kJournal));
+    CheckAfterFault(ref, fs, faulty, out, monthEnd);
   }
 }
 

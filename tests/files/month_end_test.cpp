@@ -8,6 +8,7 @@
 
 #include "files/configuration_file.h"
 #include "files/month_end.h"
+#include "files/run_transaction.h"
 #include "platform/console.h"
 #include "testing/memory_file_system.h"
 
@@ -28,8 +29,11 @@ class RefusingFileSystem : public MemoryFileSystem {
   }
 };
 
-// The files as the month end finds them: the finished month's callers log
-// and NEW.LOG, which the scan wrote.
+const std::string kJanuary = "January's calls\r\n";
+const std::string kFebruary = "February's calls\r\n";
+
+// The files as the month end finds them: the finished month's callers log,
+// which the scan read to its end; in the run, NEW.LOG as the scan writes it.
 struct MonthEnd {
   RefusingFileSystem fs;
   Console console;
@@ -39,10 +43,20 @@ struct MonthEnd {
   MonthEnd(int month, int year, const std::string& log = "C:\\SF\\CALLERS.LOG")
       : callersLog(log), finished{month, year} {
     fs.AddFolder(DosDirectory(log));
-    fs.SetFile(log, "January's calls\r\n");
-    fs.SetFile("NEW.LOG", "February's calls\r\n");
+    fs.SetFile(log, kJanuary);
   }
-  void RunCommands() { RunMonthEndCommands(fs, callersLog, finished); }
+  // The month end of a run, then its commit. `addedMeanwhile` is what the
+  // board appends to the log after the scan read it.
+  void RunCommands(const std::string& addedMeanwhile = "") {
+    RunTransaction run(fs, "T00001");
+    run.Begin();
+    auto out = run.OpenWrite("NEW.LOG", WriteMode::Truncate);
+    out->Write(kFebruary);
+    out->Close();
+    if (!addedMeanwhile.empty()) fs.SetFile(callersLog, kJanuary + addedMeanwhile);
+    RunMonthEndCommands(run, callersLog, finished, kJanuary.size());
+    run.Commit();
+  }
   std::string File(const std::string& name) const {
     const std::string* f = fs.Find(name);
     return f ? *f : "<missing>";
@@ -66,19 +80,32 @@ TEST(MonthEnd, OldLogArchivedNewLogInItsPlaceListCopied) {
   MonthEnd m(12, 93);
   m.fs.SetFile("KALONEWU.LST", "NEW USER\r\n");
   m.RunCommands();
-  EXPECT_EQ(m.File("C:\\SF\\Dec93.LOG"), "January's calls\r\n");
-  EXPECT_EQ(m.File("C:\\SF\\CALLERS.LOG"), "February's calls\r\n");
+  EXPECT_EQ(m.File("C:\\SF\\Dec93.LOG"), kJanuary);
+  EXPECT_EQ(m.File("C:\\SF\\CALLERS.LOG"), kFebruary);
   EXPECT_EQ(m.File("KALONEWU.Dec"), "NEW USER\r\n");
   EXPECT_EQ(m.File("KALONEWU.LST"), "NEW USER\r\n");  // deleted later, by the rotation
-  EXPECT_EQ(m.Names(), (std::set<std::string>{"C:\\SF\\DEC93.LOG", "C:\\SF\\CALLERS.LOG",
-                                               "KALONEWU.DEC", "KALONEWU.LST"}));
+  // NEW.LOG, the run's new files and its journal are gone.
+  EXPECT_EQ(m.Names(), (std::set<std::string>{"C:\\SF\\DEC93.LOG", "C:\\SF\\CALLERS.LOG", "KALONEWU.DEC",
+                                               "KALONEWU.LST"}));
 }
 
 TEST(MonthEnd, CallersLogInTheCurrentFolderWithoutNewUsers) {
   MonthEnd m(1, 94, "CALLERS.LOG");
   m.RunCommands();
   EXPECT_EQ(m.Names(), (std::set<std::string>{"JAN94.LOG", "CALLERS.LOG"}));
-  EXPECT_EQ(m.File("JAN94.LOG"), "January's calls\r\n");
+  EXPECT_EQ(m.File("JAN94.LOG"), kJanuary);
+}
+
+// Calls the board logged while the run worked belong to the new month: they
+// follow it in the callers log and stay out of the archive. The callers log
+// is rewritten in place, so a board that keeps it open goes on writing to
+// the same file.
+TEST(MonthEnd, CallsAddedDuringTheRunGoToTheNewLog) {
+  MonthEnd m(1, 93);
+  m.RunCommands("CALLER # 900\r\nJOHN DOE called at 00:05:00 on 02-01-93\r\nJOHN DO");
+  EXPECT_EQ(m.File("C:\\SF\\Jan93.LOG"), kJanuary);
+  EXPECT_EQ(m.File("C:\\SF\\CALLERS.LOG"),
+            kFebruary + "CALLER # 900\r\nJOHN DOE called at 00:05:00 on 02-01-93\r\nJOHN DO");
 }
 
 // The callers log's folder name holds a blank: the archive and the new log
@@ -94,8 +121,8 @@ TEST(MonthEnd, FolderNameWithABlank) {
   MonthEnd m(1, 93, callersLog);
   m.fs.SetFile("KALONEWU.LST", "NEW USER\r\n");
   m.RunCommands();
-  EXPECT_EQ(m.File("SF LOGS\\Jan93.LOG"), "January's calls\r\n");
-  EXPECT_EQ(m.File("SF LOGS\\CALLERS.LOG"), "February's calls\r\n");
+  EXPECT_EQ(m.File("SF LOGS\\Jan93.LOG"), kJanuary);
+  EXPECT_EQ(m.File("SF LOGS\\CALLERS.LOG"), kFebruary);
   EXPECT_EQ(m.Names(), (std::set<std::string>{"SF LOGS\\JAN93.LOG", "SF LOGS\\CALLERS.LOG", "KALONEWU.JAN",
                                                "KALONEWU.LST"}));
 }
@@ -108,51 +135,36 @@ TEST(MonthEnd, TakenArchiveNamesAreKeptAndTheFirstFreeOneUsed) {
   m.RunCommands();
   EXPECT_EQ(m.File("C:\\SF\\Jan93.LOG"), "first archive\r\n");
   EXPECT_EQ(m.File("C:\\SF\\Jan93_1.LOG"), "second archive\r\n");
-  EXPECT_EQ(m.File("C:\\SF\\Jan93_2.LOG"), "January's calls\r\n");
+  EXPECT_EQ(m.File("C:\\SF\\Jan93_2.LOG"), kJanuary);
   EXPECT_EQ(m.File("Jan93_2.LOG"), "same name, other folder\r\n");
-  EXPECT_EQ(m.File("C:\\SF\\CALLERS.LOG"), "February's calls\r\n");
+  EXPECT_EQ(m.File("C:\\SF\\CALLERS.LOG"), kFebruary);
   EXPECT_FALSE(m.fs.Exists("NEW.LOG"));
 }
 
-TEST(MonthEnd, RefusedArchiveStopsBeforeAnythingIsReplaced) {
+// An archive that cannot be put in place stops the run after its commit
+// point: the callers log is left as it was (the finished month is not in
+// the archive yet), and the next run finishes the month end.
+TEST(MonthEnd, RefusedArchiveLeavesTheLogAndTheNextRunFinishes) {
   MonthEnd m(1, 93);
   m.fs.SetFile("KALONEWU.LST", "NEW USER\r\n");
-  m.fs.refuseRenameTo = "C:\\SF\\Jan93.LOG";
-  auto before = m.fs.Files();
+  m.fs.refuseReplaceOf = "C:\\SF\\Jan93.LOG";
   try {
     m.RunCommands();
     FAIL() << "the run should stop";
   } catch (const RunError& e) {
     EXPECT_NE(std::string(e.what()).find("Jan93.LOG"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(m.File("C:\\SF\\CALLERS.LOG"), "January's calls\r\n");
-  EXPECT_EQ(m.File("NEW.LOG"), "February's calls\r\n");
-  EXPECT_EQ(m.Names(), (std::set<std::string>{"C:\\SF\\CALLERS.LOG", "NEW.LOG", "KALONEWU.LST"}));
-}
+  EXPECT_EQ(m.File("C:\\SF\\CALLERS.LOG"), kJanuary);
+  EXPECT_FALSE(m.fs.Exists("C:\\SF\\Jan93.LOG"));
+  EXPECT_TRUE(m.fs.Exists(RunTransaction::kJournal));
 
-TEST(MonthEnd, NewLogThatCannotTakeThePlaceStaysAndStopsTheRun) {
-  MonthEnd m(1, 93);
-  m.fs.SetFile("KALONEWU.LST", "NEW USER\r\n");
-  m.fs.refuseReplaceOf = "C:\\SF\\CALLERS.LOG";
-  EXPECT_THROW(m.RunCommands(), RunError);
-  EXPECT_EQ(m.File("C:\\SF\\Jan93.LOG"), "January's calls\r\n");
-  EXPECT_EQ(m.File("NEW.LOG"), "February's calls\r\n");
-  EXPECT_EQ(m.Names(), (std::set<std::string>{"C:\\SF\\JAN93.LOG", "NEW.LOG", "KALONEWU.LST"}));
-}
-
-// The rotation deletes KALONEWU.LST, so its month copy must be there first.
-TEST(MonthEnd, NewUserListThatCannotBeCopiedStopsTheRunAndStays) {
-  MonthEnd m(1, 93);
-  m.fs.SetFile("KALONEWU.LST", "NEW USER\r\n");
-  m.fs.refuseReplaceOf = "KALONEWU.Jan";
-  try {
-    m.RunCommands();
-    FAIL() << "the run should stop";
-  } catch (const RunError& e) {
-    EXPECT_NE(std::string(e.what()).find("KALONEWU.LST"), std::string::npos) << e.what();
-  }
-  EXPECT_EQ(m.File("KALONEWU.LST"), "NEW USER\r\n");
-  EXPECT_EQ(m.File("C:\\SF\\CALLERS.LOG"), "February's calls\r\n");
+  m.fs.refuseReplaceOf.clear();
+  EXPECT_EQ(RunTransaction::Recover(m.fs), RunTransaction::Leftover::Completed);
+  EXPECT_EQ(m.File("C:\\SF\\Jan93.LOG"), kJanuary);
+  EXPECT_EQ(m.File("C:\\SF\\CALLERS.LOG"), kFebruary);
+  EXPECT_EQ(m.File("KALONEWU.Jan"), "NEW USER\r\n");
+  EXPECT_EQ(m.Names(), (std::set<std::string>{"C:\\SF\\JAN93.LOG", "C:\\SF\\CALLERS.LOG", "KALONEWU.JAN",
+                                               "KALONEWU.LST"}));
 }
 
 TEST(MonthEnd, RotationDeletesTheMonthsFilesAndAgesTheDownloadLogs) {
@@ -173,7 +185,7 @@ TEST(MonthEnd, RotationDeletesTheMonthsFilesAndAgesTheDownloadLogs) {
   for (const char* kept : {"KALODN1K.LOG", "KALOUPLD.LST", "KALOTOUT.LST", "KALOTEST.LST"}) {
     EXPECT_EQ(m.File(kept), std::string("bytes of ") + kept);
   }
-  EXPECT_EQ(m.Names(), (std::set<std::string>{"C:\\SF\\CALLERS.LOG", "NEW.LOG", "KALODN02.LOG",
+  EXPECT_EQ(m.Names(), (std::set<std::string>{"C:\\SF\\CALLERS.LOG", "KALODN02.LOG",
                                                "KALODN03.LOG", "KALODN1K.LOG", "KALOUPLD.LST",
                                                "KALOTOUT.LST", "KALOTEST.LST"}));
 

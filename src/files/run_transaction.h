@@ -1,0 +1,119 @@
+// A run's changes to the board's files, made visible together or not at
+// all: one commit point per run.
+//
+// The run sees the files through the transaction, a FileSystem over the
+// disk. A file the run writes whole goes to a new file beside it (named for
+// the run, such as DISPLAY\KS1A2B3C.004), which is read back when the run
+// reads the file; a file the run deletes only looks deleted. The operator
+// lists, which only grow, are appended to in place after their lengths are
+// noted. Nothing else on the disk changes until Commit.
+//
+// The journal KALOSCOP.JNL records, as the run goes, every new file and
+// every noted length. Commit adds what is to happen to each file (put a
+// new file in place, delete a file, hand the callers log over to the new
+// month) and, last, the line COMMIT: that line is the commit point. Then
+// the steps are carried out and the journal is deleted.
+//
+// A run that stops before its commit point is undone: in the same run when
+// it can (an error, a signal), else by the next run (a kill, a lost power),
+// which cuts the lists back and deletes the new files. A run that stops
+// after it is finished by the next run, which carries out the journal's
+// steps again: each step can be repeated.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace kalo {
+
+class RunTransaction : public FileSystem {
+ public:
+  // The journal, in the current folder.
+  static constexpr const char* kJournal = "KALOSCOP.JNL";
+
+  // What an earlier run left for this one.
+  enum class Leftover {
+    None,       // it ended (or never began)
+    Undone,     // it stopped before its commit point: its changes are undone
+    Completed,  // it stopped after its commit point: its steps are carried out
+  };
+  // Finishes or undoes what the journal of an earlier run tells. Throws
+  // RunError when a step cannot be carried out; the journal then stays, for
+  // the next run to try again.
+  static Leftover Recover(FileSystem& disk);
+
+  // `runId` names the run's new files: up to 6 characters of 0-9 and A-Z.
+  RunTransaction(FileSystem& disk, std::string runId);
+  // A transaction neither committed nor rolled back is rolled back.
+  ~RunTransaction() override;
+  RunTransaction(const RunTransaction&) = delete;
+  RunTransaction& operator=(const RunTransaction&) = delete;
+
+  // Starts the journal. Throws RunError when it cannot be written.
+  void Begin();
+
+  // The month end of the callers log `log`, which keeps its identity (a
+  // board that holds it open goes on writing to the same file): at the
+  // commit the finished month is already in `archive`, and the log is
+  // rewritten to hold the new month, `newLog` (a file this run wrote),
+  // followed by whatever the log holds beyond `readUpTo` (what the board
+  // added while the run read it).
+  void HandOverCallersLog(const std::string& log, const std::string& newLog, uint64_t readUpTo,
+                          const std::string& archive);
+
+  // The commit point, then the steps. Throws RunError when the commit
+  // cannot be written (the run is then rolled back) or when a step cannot
+  // be carried out (the next run tries again).
+  void Commit();
+  // Undoes the run's changes; never throws.
+  void Rollback();
+
+  bool Exists(const std::string& path) override;
+  std::unique_ptr<ReadStream> OpenRead(const std::string& path) override;
+  std::unique_ptr<WriteStream> OpenWrite(const std::string& path, WriteMode mode) override;
+  std::unique_ptr<RandomFile> OpenRandom(const std::string& path) override;
+  bool Rename(const std::string& from, const std::string& to) override;
+  bool Replace(const std::string& from, const std::string& to) override;
+  bool Remove(const std::string& path) override;
+  std::optional<uint64_t> FileSize(const std::string& path) override;
+  bool Writable(const std::string& path) override;
+  bool FolderExists(const std::string& path) override { return disk_.FolderExists(path); }
+  std::unique_ptr<FileLock> TryLock(const std::string& path) override { return disk_.TryLock(path); }
+
+ private:
+  // A file the run wrote or deleted: `present` with its bytes in `temp`
+  // (a new file on the disk), or deleted.
+  struct Staged {
+    std::string path;  // as the run named it
+    bool present = false;
+    std::string temp;
+  };
+  Staged* Find(const std::string& path);
+  Staged& Stage(const std::string& path);
+  // A new file beside `path` for this run, noted in the journal first.
+  std::string NewTemp(const std::string& path);
+  // Notes the length of a file about to be appended to (once per file).
+  void NoteLength(const std::string& path);
+  // A file the run is about to replace or delete must be one it may write.
+  void CheckWritable(const std::string& path);
+  // Stops the run when a signal asked it to.
+  void CheckStop() const;
+  void Journal(const std::string& line);
+
+  FileSystem& disk_;
+  std::string runId_;
+  int tempCount_ = 0;
+  enum class State { Open, Committed, RolledBack } state_ = State::Open;
+  std::unique_ptr<WriteStream> journal_;
+  std::map<std::string, Staged> staged_;  // by DosPathKey
+  std::vector<std::string> temps_;
+  std::map<std::string, std::pair<std::string, int64_t>> lengths_;  // by key: path, length (-1: missing)
+  std::vector<std::string> handOver_;  // the journal line of the callers log's month end
+};
+
+}  // namespace kalo
