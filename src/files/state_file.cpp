@@ -56,6 +56,21 @@ class ValueStream {
   int taken_ = 0;
 };
 
+// True when the text begins with a number (blanks in front allowed).
+bool BeginsWithNumber(std::string_view text) {
+  text = TrimLeftView(text);
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
+  if (!text.empty() && text[0] == '.') text.remove_prefix(1);
+  return !text.empty() && text[0] >= '0' && text[0] <= '9';
+}
+
+[[noreturn]] void Damaged(const std::string& what) {
+  throw RunError(kStateFile, what +
+                                 ", so the month's counts cannot go on from it. Put back a copy of it, or, to count "
+                                 "the month afresh from the callers log, delete it together with KALOUSER.LOG, "
+                                 "KALODOOR.LOG and KALOBULL.LOG");
+}
+
 std::string JoinValues(const float* values, int count) {
   std::string line;
   for (int k = 0; k < count; ++k) {
@@ -69,11 +84,15 @@ std::string JoinValues(const float* values, int count) {
 
 LoadedState LoadStateFile(FileSystem& fs, int todayDay) {
   LoadedState loaded;
+  // A missing state file starts the month from zero (it is written at the
+  // end of the run); an empty or unreadable one would start it again, so
+  // that every call already counted is counted twice: it stops the run.
   if (!fs.Exists(kStateFile)) return loaded;
   MonthlyState& s = loaded.state;
-  std::string first = "0";
+  std::string first;
   LineReader reader(fs.OpenRead(kStateFile));
-  if (!reader.AtEnd()) reader.ReadLine(first);
+  if (!reader.ReadLine(first)) Damaged("the state file is empty");
+  if (!BeginsWithNumber(first)) Damaged("the state file's first line holds no number");
 
   // No last caller: the month starts from zero and nothing else is loaded.
   if (TextToNumber(first) < 1) return loaded;

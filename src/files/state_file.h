@@ -15,8 +15,9 @@ struct LoadedState {
 };
 
 // Loads KALOSCOP.DAT. With a state found, HighestRunDay is raised to
-// `todayDay` when that is higher. Stops the run (RunError) when the file
-// ends before its 92nd value after the first line.
+// `todayDay` when that is higher. Stops the run (RunError) when the file is
+// empty, when its first line holds no number, or when it ends before its
+// 92nd value after the first line.
 LoadedState LoadStateFile(FileSystem& fs, int todayDay);
 
 // Writes KALOSCOP.DAT whole from `state`; for the run that finds a new

@@ -334,7 +334,9 @@ bool HostFileSystem::Writable(const std::string& path) {
   const std::string p = Resolve(path);
   struct stat st;
   if (::stat(p.c_str(), &st) != 0) return true;
-  return ::access(p.c_str(), W_OK) == 0;
+  // A file without any write permission is read-only also for a run as
+  // root, which could write it anyway: the sysop made it so.
+  return (st.st_mode & 0222) != 0 && ::access(p.c_str(), W_OK) == 0;
 }
 
 bool HostFileSystem::FolderExists(const std::string& path) {

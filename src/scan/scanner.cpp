@@ -197,7 +197,10 @@ Scanner::CallOutcome Scanner::BeginCall() {
   }
   const float previousMonth = previousMonth_;
   const float previousYear = previousYear_;
-  if (month != previousMonth && previousMonth > 0) {
+  // Only a call of a real month (1 to 12) after a call of a real month can
+  // close a month: a garbled or half-written date never does.
+  const bool realMonths = month >= 1 && month <= 12 && previousMonth >= 1 && previousMonth <= 12;
+  if (realMonths && month != previousMonth) {
     if (st.EventCounters[Event::Calls] > 10) {
       result_.monthChanged = true;
       result_.finished = {static_cast<int>(RoundHalfEven(previousMonth)), static_cast<int>(previousYear)};
@@ -219,7 +222,9 @@ Scanner::CallOutcome Scanner::BeginCall() {
 
   if (s_.callNumber != st.LastCallerNumber && (s_.callNumber > st.LastCallerNumber || s_.countingStarted)) {
     s_.countingStarted = true;
-    st.LastCallerNumber = s_.callNumber;
+    // A call number that does not read as a number above 0 never moves the
+    // resume point: every later run would count the month again.
+    if (s_.callNumber >= 1) st.LastCallerNumber = s_.callNumber;
     st.EventCounters[Event::Calls] += 1;
   }
 

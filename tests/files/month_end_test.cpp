@@ -10,6 +10,7 @@
 #include "files/month_end.h"
 #include "files/run_transaction.h"
 #include "platform/console.h"
+#include "testing/faulty_file_system.h"
 #include "testing/memory_file_system.h"
 
 namespace kalo {
@@ -165,6 +166,44 @@ TEST(MonthEnd, RefusedArchiveLeavesTheLogAndTheNextRunFinishes) {
   EXPECT_EQ(m.File("KALONEWU.Jan"), "NEW USER\r\n");
   EXPECT_EQ(m.Names(), (std::set<std::string>{"C:\\SF\\JAN93.LOG", "C:\\SF\\CALLERS.LOG", "KALONEWU.JAN",
                                                "KALONEWU.LST"}));
+}
+
+// The callers log's month end stopped at any step after the commit point:
+// the next run finishes it, and neither month loses a line, not even the
+// calls the board added while the run worked.
+TEST(MonthEnd, TheNextRunFinishesAMonthEndStoppedAtAnyStep) {
+  const std::string added = "CALLER # 900\r\n";
+  int finished = 0;
+  for (int failAt = 1;; ++failAt) {
+    MonthEnd m(1, 93);
+    testing::FaultyFileSystem faulty(m.fs);
+    {
+      RunTransaction run(faulty, "T00001");
+      run.Begin();
+      auto out = run.OpenWrite("NEW.LOG", WriteMode::Truncate);
+      out->Write(kFebruary);
+      out->Close();
+      m.fs.SetFile(m.callersLog, kJanuary + added);
+      RunMonthEndCommands(run, m.callersLog, m.finished, kJanuary.size());
+      faulty.FailOperation(static_cast<int>(faulty.Log().size()) + failAt);
+      try {
+        run.Commit();
+      } catch (const RunError&) {
+      }
+    }
+    if (!faulty.Fired()) break;
+    if (m.fs.Exists(RunTransaction::kJournal)) RunTransaction::Recover(m.fs);
+    if (!m.fs.Exists("C:\\SF\\Jan93.LOG")) {
+      // The commit itself failed: nothing changed.
+      EXPECT_EQ(m.File("C:\\SF\\CALLERS.LOG"), kJanuary + added) << failAt;
+      continue;
+    }
+    ++finished;
+    EXPECT_EQ(m.File("C:\\SF\\Jan93.LOG"), kJanuary) << failAt;
+    EXPECT_EQ(m.File("C:\\SF\\CALLERS.LOG"), kFebruary + added) << failAt;
+    EXPECT_EQ(m.Names(), (std::set<std::string>{"C:\\SF\\JAN93.LOG", "C:\\SF\\CALLERS.LOG"})) << failAt;
+  }
+  EXPECT_GT(finished, 5);
 }
 
 TEST(MonthEnd, RotationDeletesTheMonthsFilesAndAgesTheDownloadLogs) {

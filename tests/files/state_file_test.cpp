@@ -103,8 +103,7 @@ TEST(State, FirstLine) {
   const std::vector<Case> cases = {
       {" 1, 1", true, 1, 1},     {"57", true, 57, 57},        {" 12, 0", true, 12, 12},
       {" 12,", true, 12, 12},    {" 5,abc", true, 5, 5},      {" 12 ,30", true, 12, 30},
-      {"", false, 0, 0},         {" 0, 99", false, 0, 0},     {"abc", false, 0, 0},
-      {" .5, 3", false, 0, 0},   {"-4, 3", false, 0, 0},
+      {" 0, 99", false, 0, 0},   {" .5, 3", false, 0, 0},     {"-4, 3", false, 0, 0},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines = kMidMonth;
@@ -117,6 +116,29 @@ TEST(State, FirstLine) {
     EXPECT_EQ(s.HighestRunDay, c.loaded ? 15 : 0) << "[" << c.line << "]";
     EXPECT_EQ(r.loaded.found, c.loaded) << "[" << c.line << "]";
   }
+}
+
+// A state file that is there but holds no first number would start the
+// month again and count every call twice: the run stops, naming the file
+// and how to start afresh, and leaves it as it is.
+TEST(State, AnEmptyOrUnreadableStateFileStopsTheRun) {
+  for (const std::string& bytes : {std::string(), std::string("\r\n"), std::string("abc\r\n 1, 1\r\n"),
+                                   std::string("\x1a\x07\xff binary")}) {
+    MemoryFileSystem fs;
+    fs.SetFile("KALOSCOP.DAT", bytes);
+    try {
+      LoadStateFile(fs, 15);
+      ADD_FAILURE() << "[" << bytes << "] was taken for a state";
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.Path(), "KALOSCOP.DAT");
+      EXPECT_NE(e.Reason().find("afresh"), std::string::npos) << e.Reason();
+    }
+    EXPECT_EQ(*fs.Find("KALOSCOP.DAT"), bytes);
+  }
+  // A missing one starts the month from zero, and is not created.
+  MemoryFileSystem fs;
+  EXPECT_FALSE(LoadStateFile(fs, 15).found);
+  EXPECT_FALSE(fs.Exists("KALOSCOP.DAT"));
 }
 
 TEST(State, ValuesAreOneStreamAcrossLines) {

@@ -152,5 +152,43 @@ TEST_F(HostFileSystemTest, TheCallersLogCanBeReadWhileTheBbsWritesIt) {
   EXPECT_EQ(line, "JOHN DOE called");
 }
 
+// What the sysop set on a file stays when the run replaces it: a symbolic
+// link stays a link (the file it names is replaced), and the permissions
+// stay. A read-only file is told apart.
+TEST_F(HostFileSystemTest, ReplacingKeepsALinkAndThePermissions) {
+  stdfs::create_directories(root_ / "elsewhere");
+  Put("elsewhere/STATS.BBS", "old");
+  stdfs::create_symlink(root_ / "elsewhere" / "STATS.BBS", root_ / "Bbs" / "Display" / "STATS.BBS");
+  stdfs::permissions(root_ / "elsewhere" / "STATS.BBS", stdfs::perms::owner_read | stdfs::perms::owner_write |
+                                                             stdfs::perms::group_read);
+  HostFileSystem fs = Fs();
+  ReplaceFileWhole(fs, "BBS\\DISPLAY\\STATS.BBS", "new");
+  EXPECT_TRUE(stdfs::is_symlink(root_ / "Bbs" / "Display" / "STATS.BBS"));
+  EXPECT_EQ(Get("elsewhere/STATS.BBS"), "new");
+  EXPECT_EQ(stdfs::status(root_ / "elsewhere" / "STATS.BBS").permissions() & stdfs::perms::all,
+            stdfs::perms::owner_read | stdfs::perms::owner_write | stdfs::perms::group_read);
+
+  Put("Bbs/KALOSCOP.DAT", "state");
+  EXPECT_TRUE(fs.Writable("BBS\\KALOSCOP.DAT"));
+  EXPECT_TRUE(fs.Writable("BBS\\MISSING.DAT"));
+  stdfs::permissions(root_ / "Bbs" / "KALOSCOP.DAT", stdfs::perms::owner_read | stdfs::perms::group_read);
+  EXPECT_FALSE(fs.Writable("BBS\\KALOSCOP.DAT"));
+  EXPECT_EQ(fs.FileSize("BBS\\KALOSCOP.DAT"), 5u);
+  EXPECT_FALSE(fs.FileSize("BBS\\MISSING.DAT"));
+  EXPECT_TRUE(fs.FolderExists("BBS\\MISSING.DAT"));
+  EXPECT_FALSE(fs.FolderExists("NOWHERE\\CALLERS.LOG"));
+}
+
+// A lock is held against every other holder, also in the same process,
+// until it is let go.
+TEST_F(HostFileSystemTest, OneLockHolderAtATime) {
+  HostFileSystem fs = Fs();
+  auto first = fs.TryLock("BBS\\KALOSCOP.LCK");
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(fs.TryLock("bbs\\kaloscop.lck"));
+  first.reset();
+  EXPECT_TRUE(fs.TryLock("BBS\\KALOSCOP.LCK"));
+}
+
 }  // namespace
 }  // namespace kalo

@@ -51,9 +51,12 @@ struct ScanRig {
   // One scan over `log` (the bytes of the callers log), as a run makes it:
   // the lists and the user totals are opened for the scan and closed after
   // it.
-  ScanResult Scan(const std::string& log, LineReader::ReadAhead readAhead = LineReader::ReadAhead::No) {
+  // `lastLine` as the run reads the log: a last line without its line end
+  // is left for the next run.
+  ScanResult Scan(const std::string& log, LineReader::ReadAhead readAhead = LineReader::ReadAhead::No,
+                  LineReader::LastLine lastLine = LineReader::LastLine::Read) {
     fs.SetFile("CALLERS.LOG", log);
-    LineReader reader(fs.OpenRead("CALLERS.LOG"), readAhead);
+    LineReader reader(fs.OpenRead("CALLERS.LOG"), readAhead, lastLine);
     OperatorLists lists(fs);
     UserTotals users(fs);
     const ScanResult result = ScanCallersLog(Input(reader, lists, users));

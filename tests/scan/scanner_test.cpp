@@ -205,6 +205,48 @@ TEST(Scanner, NewMonthAfterMoreThanTenCallsEndsTheScan) {
   }
 }
 
+// The log as the board may leave it while it writes: a logon line of the
+// next month caught half written, a date garbled. Neither closes the month;
+// the whole line, read by the next run, does.
+TEST(Scanner, OnlyAWholeLineOfARealMonthClosesTheMonth) {
+  const std::string june = Calls(1, std::vector<std::string>(11, "06-30-93"));
+  const std::string logon = "User 12 called at 00:01:00 on 07-01-93 at 2400 Baud.";
+  for (size_t cut = 0; cut < logon.size(); ++cut) {
+    ScanRig rig;
+    const std::string log = june + "CALLER # 12\r\n" + logon.substr(0, cut);
+    EXPECT_FALSE(rig.Scan(log, LineReader::ReadAhead::No, LineReader::LastLine::LeftUnlessEnded).monthChanged)
+        << cut;
+    EXPECT_EQ(rig.state.LastCallerNumber, 11) << cut;
+    EXPECT_EQ(rig.state.EventCounters[Event::Calls], 11) << cut;
+  }
+  ScanRig whole;
+  EXPECT_TRUE(whole.Scan(june + Dos({"CALLER # 12", logon})).monthChanged);
+
+  for (const char* garbled : {"0X-01-93", "00-01-93", "13-01-93", "  -01-93"}) {
+    ScanRig rig;
+    EXPECT_FALSE(rig.Scan(june + Calls(12, {garbled})).monthChanged) << garbled;
+    EXPECT_EQ(rig.state.EventCounters[Event::Calls], 12) << garbled;
+  }
+}
+
+// A call record whose number cannot be read after calls were counted is
+// counted, but the resume point stays where it was: were it saved as 0,
+// every later run would count the whole month again.
+TEST(Scanner, AnUnreadableCallNumberNeverMovesTheResumePointDown) {
+  const std::string log = Calls(101, {"06-10-93", "06-10-93"}) + Dos({"CALLER # x"}) +
+                          Dos({"User x called at 10:00:00 on 06-10-93 at 2400 Baud."});
+  ScanRig rig;
+  rig.Scan(log);
+  EXPECT_EQ(rig.state.LastCallerNumber, 102);
+  EXPECT_EQ(rig.state.HighestCallerNumber, 102);
+  EXPECT_EQ(rig.state.EventCounters[Event::Calls], 3);
+
+  // The next run over the same log counts nothing again.
+  const MonthlyState before = rig.state;
+  rig.Scan(log);
+  EXPECT_TRUE(SameState(rig.state, before));
+}
+
 TEST(Scanner, NewMonthAfterTenCallsOrFewerIsPassedOver) {
   ScanRig rig;
   const ScanResult result =
