@@ -26,7 +26,10 @@ How a board is judged. Its references are the uninterrupted runs on a
 fresh copy: ref(A), the run under test, and ref(A,B), that run followed
 by the next normal run. After an interrupted or failed run the program is
 run normally once: the board must then equal ref(A) or ref(A,B); when it
-equals ref(A), one more normal run must make it equal ref(A,B). After a
+equals ref(A), one more normal run must make it equal ref(A,B). After n
+kills in a row (the random study) it may be up to n runs further than
+ref(A) (ref(A,B,C) after two), since each killed run may have passed its
+commit point and the next run finishes it before its own work. After a
 pair the board must equal ref(A). Every file below the board counts,
 byte for byte, except the colour codes of the .CLR bulletins and the lock
 file KALOSCOP.LCK. A file that differs is put down as counted twice (it
@@ -261,10 +264,16 @@ class Board:
         if run(program, folder, self.env) != 0:
             sys.exit("the reference run failed on " + name)
         self.time = time.monotonic() - t0
-        self.ref_a = snapshot(folder)
-        if run(program, folder, self.env) != 0:
-            sys.exit("the second reference run failed on " + name)
-        self.ref_ab = snapshot(folder)
+        # refs[k]: the board after k + 1 uninterrupted runs (A, B, ...).
+        # Each interruption may leave a run that had committed, which the
+        # next run finishes before doing its own work: after n
+        # interruptions the board may be up to n runs further than ref(A).
+        self.refs = [snapshot(folder)]
+        for _ in range(3):
+            if run(program, folder, self.env) != 0:
+                sys.exit("a further reference run failed on " + name)
+            self.refs.append(snapshot(folder))
+        self.ref_a, self.ref_ab = self.refs[0], self.refs[1]
         shutil.rmtree(folder)
 
     def fresh(self, folder):
@@ -421,23 +430,29 @@ class Verdict:
         self.path, self.diffs, self.codes = path, diffs or {}, codes
 
 
-def settle(board, folder, now=None):
-    """The normal runs after an interruption, and what they made of the
-    board. `now` is the board after a normal run already made."""
+def settle(board, folder, now=None, interruptions=1):
+    """The normal runs after `interruptions` interruptions in a row, and
+    what they made of the board. `now` is the board after a normal run
+    already made. After one interruption the board must equal ref(A) or
+    ref(A,B); after more, as many runs further at most (each interrupted
+    run may have committed); and one more normal run must then take it one
+    run further."""
     codes = []
     if now is None:
         codes.append(run(board.program, folder, board.env))
         now = snapshot(folder)
-    if now == board.ref_ab:
-        return Verdict("ref(A,B)", codes=codes)
-    if now == board.ref_a:
+    names = ["ref(A)", "ref(A,B)", "ref(A,B,C)", "ref(A,B,C,D)"]
+    reachable = board.refs[:min(interruptions + 1, len(board.refs))]
+    if now in reachable[1:]:
+        return Verdict(names[reachable.index(now)], codes=codes)
+    if now == board.refs[0]:
         codes.append(run(board.program, folder, board.env))
         again = snapshot(folder)
-        if again == board.ref_ab:
+        if again == board.refs[1]:
             return Verdict("ref(A) then ref(A,B)", codes=codes)
-        return Verdict(diffs=differences(board.ref_ab, again), codes=codes)
-    da, dab = differences(board.ref_a, now), differences(board.ref_ab, now)
-    return Verdict(diffs=dab if len(dab) <= len(da) else da, codes=codes)
+        return Verdict(diffs=differences(board.refs[1], again), codes=codes)
+    diffs = [differences(ref, now) for ref in reachable]
+    return Verdict(diffs=min(diffs, key=len), codes=codes)
 
 
 # ---------------------------------------------------------------- tallies
@@ -721,8 +736,8 @@ def random_study(board, work, trials, rng, verbose):
                 now = snapshot(folder)
             break
         phases.update(kills or ["(ended before the kill)"])
-        tally.add(settle(board, folder, now), "trial %d, killed in %s" % (t + 1, ", ".join(kills)),
-                  verbose)
+        tally.add(settle(board, folder, now, max(1, len(kills))),
+                  "trial %d, killed in %s" % (t + 1, ", ".join(kills)), verbose)
     for p, n in phases.most_common():
         tally.notes["kills in: %s" % p] += n
     tally.seconds = time.monotonic() - t0
