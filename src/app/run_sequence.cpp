@@ -171,7 +171,8 @@ void Run::Go() {
   WriteOverallStatistics(bulletins_, settings_, state_);
 
   Phase("Checking Time called Statistics");
-  WriteUsageBulletin(bulletins_, settings_, state_, today_, AverageDays(today_));
+  const FinishedMonth* finished = monthChanged ? &scan.finished : nullptr;
+  WriteUsageBulletin(bulletins_, settings_, state_, today_, AverageDays(today_, finished));
 
   Phase("Reviewing New Users Information");
   WriteNewUsersBulletin(bulletins_, settings_, state_, ReadNewUserList(fs_));
@@ -196,7 +197,9 @@ void Run::Go() {
   Phase("Reviewing Downloaded Files List");
   SaveMonthDownloads(fs_, con, downloads_);
   con.PrintLine();
-  WriteMostPopularFiles(bulletins_, settings_, LoadMonthTops(fs_), today_.month);
+  // The month of the counts is the finished month on the run that found
+  // a new month, else the month of the system date.
+  WriteMostPopularFiles(bulletins_, settings_, LoadMonthTops(fs_), finished ? finished->month : today_.month);
   WriteTopDownloads(bulletins_, settings_, LoadTopThousand(fs_));
   if (monthChanged) UpdateTopThousand(fs_, con);
   downloads_ = DownloadTable();

@@ -19,8 +19,10 @@ namespace kalo {
 void WriteOverallStatistics(BulletinServices& services, const Settings& settings, const MonthlyState& state);
 
 // The days the usage bulletin's daily average divides by: today's day of
-// the month (at least 1).
-int AverageDays(const RunDate& today);
+// the month (at least 1); on the run that finished a month (`finished`, 1
+// to 12), the days of that month, whose two-digit year takes the century
+// of today's year.
+int AverageDays(const RunDate& today, const FinishedMonth* finished);
 
 // The calls by hour of the day, by connect speed and by day of the week,
 // with the daily average over `averageDays`, which is also kept in

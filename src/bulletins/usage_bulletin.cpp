@@ -57,7 +57,13 @@ std::string SpeedHalf(BulletinWriter& w, const MonthlyState& st, const Section& 
 
 }  // namespace
 
-int AverageDays(const RunDate& today) {
+int AverageDays(const RunDate& today, const FinishedMonth* finished) {
+  // The bulletins of the run that finds a new month describe the month it
+  // finished: its calls are spread over all of its days, not over the new
+  // month's first.
+  if (finished && finished->month >= 1 && finished->month <= 12) {
+    return DaysInMonth(finished->month, CenturyOf(today.year) + finished->year);
+  }
   // A date without a day: no division by zero.
   return today.day < 1 ? 1 : today.day;
 }

@@ -10,17 +10,11 @@
 #include <string_view>
 
 #include "files/run_transaction.h"
+#include "model/month_state.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 
 namespace kalo {
-
-// The month a month change finished: month 1 to 12 and its two-digit year,
-// as the last call of the month gave them.
-struct FinishedMonth {
-  int month = 0;
-  int year = 0;
-};
 
 // NEW.LOG, created (or emptied) when the rollover starts; written a piece
 // at a time, so that a long log is neither held whole in memory nor

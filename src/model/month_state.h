@@ -59,6 +59,13 @@ constexpr int kSpeedClassCount = 11;  // slots 9 and 10 are kept but never count
 // slot 1 ... 7, 14, 21, 28 in slot 7).
 constexpr int kDailyAverageSlot = 0;
 
+// The month a month change finished: month 1 to 12 and its two-digit year,
+// as the last call of the month gave them.
+struct FinishedMonth {
+  int month = 0;
+  int year = 0;
+};
+
 struct MonthlyState {
   EventCounts EventCounters;
   float BaudCalls[kSpeedClassCount] = {};

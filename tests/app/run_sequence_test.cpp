@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,34 @@ TEST(RunSequence, AMissingConfigurationStopsTheRunBelowTheStartUpWindows) {
   EXPECT_EQ(run.console.RowText(1).substr(28, 22), "[ Kaloscope Ver. 4.0 ]");
   std::string below = run.console.RowText(23) + run.console.RowText(24) + run.console.RowText(25);
   EXPECT_NE(below.find("Kaloscope stopped: KALOSCOP.CFG"), std::string::npos) << below;
+}
+
+// A callers log that is not there is created empty, and the run says so
+// (a mistyped CALLERS_LOG would otherwise go unnoticed night after night);
+// one whose folder is not there stops the run naming the folder.
+TEST(RunSequence, AMissingCallersLogIsCreatedAndSaidSoAMissingFolderNamed) {
+  struct Messages : ConsoleListener {
+    void Message(std::string_view line) override { lines.emplace_back(line); }
+    std::vector<std::string> lines;
+  };
+  {
+    MemoryRun run;
+    run.fs.SetFile("KALOSCOP.CFG", Dos({"CALLERS_LOG=CALLERS.LOG"}));
+    Messages messages;
+    run.console.SetListener(&messages);
+    ASSERT_EQ(run.Go().exitCode, 0) << run.outcome.error;
+    EXPECT_EQ(run.File("CALLERS.LOG"), "");
+    EXPECT_NE(std::find(messages.lines.begin(), messages.lines.end(),
+                        "CALLERS.LOG did not exist and was created empty; check CALLERS_LOG in KALOSCOP.CFG"),
+              messages.lines.end());
+  }
+  {
+    MemoryRun run;
+    run.fs.SetFile("KALOSCOP.CFG", Dos({"CALLERS_LOG=C:\\SFX\\CALLERS.LOG"}));
+    EXPECT_EQ(run.Go().exitCode, 1);
+    EXPECT_NE(run.outcome.error.find("folder C:\\SFX\\ does not exist"), std::string::npos) << run.outcome.error;
+    EXPECT_FALSE(run.Has("C:\\SFX\\CALLERS.LOG"));
+  }
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ std::string Blocks(std::string text) {
 // today's day of the month.
 void Write(BulletinRig& b, MonthlyState& state, const std::string& today) {
   const RunDate date = ReadRunDate(today);
-  WriteUsageBulletin(b.services, b.settings, state, date, AverageDays(date));
+  WriteUsageBulletin(b.services, b.settings, state, date, AverageDays(date, nullptr));
 }
 
 // June 1993 began on a Tuesday; the run is on the 8th.
@@ -167,6 +167,28 @@ TEST(UsageBulletinCases, FirstDayRowInTheCenturyOfTheRunDate) {
     std::vector<std::string> lines = Lines(r.File("TIME.BBS"));
     ASSERT_GT(lines.size(), 14u) << c.today;
     EXPECT_EQ(lines[14].substr(41, 3), c.firstDay) << c.today << " " << c.periodStart;
+  }
+}
+
+// The days the daily average divides by: today's day, or, on the run that
+// finished a month, that month's days (its two-digit year in the century
+// of today's year).
+TEST(UsageBulletinCases, TheAverageOfAFinishedMonthIsOverAllItsDays) {
+  struct Case {
+    const char* today;
+    FinishedMonth finished;
+    bool monthChanged;
+    int days;
+  } cases[] = {
+      {"06-15-1993", {}, false, 15},       {"00-00-1993", {}, false, 1},
+      {"07-01-1993", {6, 93}, true, 30},   {"03-01-1996", {2, 96}, true, 29},
+      {"03-01-1993", {2, 93}, true, 28},   {"03-01-2000", {2, 0}, true, 29},
+      {"03-01-1999", {2, 0}, true, 28},    {"01-01-1994", {12, 93}, true, 31},
+      {"07-01-1993", {0, 93}, true, 1},
+  };
+  for (const Case& c : cases) {
+    const RunDate date = ReadRunDate(c.today);
+    EXPECT_EQ(AverageDays(date, c.monthChanged ? &c.finished : nullptr), c.days) << c.today;
   }
 }
 

@@ -22,6 +22,28 @@ TEST(NumberText, FormsOfTheProgram) {
   EXPECT_EQ(TrimmedNumberText(0.5f), ".5");
 }
 
+// Below .01 a number stays in plain decimal while its zeros after the point
+// and its digits are 7 or fewer, so that it reads back as itself; further
+// down the exponent form stays.
+TEST(NumberText, SmallNumbersStayPlainWhileTheyHaveSevenPlaces) {
+  struct Case {
+    float v;
+    const char* text;
+  } cases[] = {
+      {0.001f, " .001"},          {-0.001f, "-.001"},          {0.0001234f, " .0001234"},
+      {0.0025f, " .0025"},        {0.009999999f, " 9.999999E-03"}, {0.00012345f, " 1.2345E-04"},
+      {0.0000001f, " .0000001"}, {0.00000001f, " 1E-08"},     {0.000001f, " .000001"},     {0.01234567f, " .01234567"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NumberText(c.v), c.text) << c.v;
+    // What is written plainly reads back as the same single value.
+    const std::string text = NumberText(c.v);
+    if (text.find('E') == std::string::npos) {
+      EXPECT_EQ(TextToNumber(text), c.v) << text;
+    }
+  }
+}
+
 // Whole numbers below 10,000,000 take a short way to their digits; every
 // stored count (a 16-bit field) and a table of other values must come out
 // as the general rule writes them.
