@@ -19,7 +19,6 @@ struct ScanState {
   std::string currentUserName;  // the name with its blank before "called"; " " after the name line
   std::string callDateText;     // MM-DD-YY as the logon line has it
   float callNumber = 0;         // of the current call record
-  std::string logonTime[3];     // hour, minute and second texts
   int lineColor = 0;            // the current line's display colour
   float connectSpeed = 0;       // read from the logon line's speed window
   bool countingStarted = false;   // this run counted a call

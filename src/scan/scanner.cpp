@@ -1,6 +1,8 @@
 #include "scan/scanner.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string_view>
 
 #include "scan/classifier.h"
@@ -22,6 +24,25 @@ constexpr int kSpeedOfClass[] = {0, 300, 1200, 2400, 4800, 9600, 2000, 4400, 680
 float Seconds(std::string_view hour, std::string_view minute, std::string_view second) {
   return (TextToNumber(hour) * 60.0f + TextToNumber(minute)) * 60.0f + TextToNumber(second);
 }
+
+// A short text of digits put together from parts (YYMMDD from MM-DD-YY,
+// HHMM from HH and MM), held without an allocation.
+class DigitText {
+ public:
+  void Set(std::initializer_list<std::string_view> parts) {
+    size_ = 0;
+    for (std::string_view p : parts) {
+      const size_t n = std::min(p.size(), sizeof text_ - size_);
+      p.copy(text_ + size_, n);
+      size_ += n;
+    }
+  }
+  std::string_view View() const { return {text_, size_}; }
+
+ private:
+  char text_[8];
+  size_t size_ = 0;
+};
 
 class Scanner {
  public:
@@ -145,27 +166,29 @@ Scanner::CallOutcome Scanner::BeginCall() {
   // for the first call of the period, which dates it: a run passes over
   // every call counted before without looking further into it.
   std::string_view hhmm;
-  std::string yymmdd;
+  DigitText yymmdd, hhmmDigits;
   bool logonRead = false;
   auto readLogon = [&] {
     logonRead = true;
     SetText(s_.currentUserName, LeftView(line, c - 1));
+    // The time's hour, minute and second texts after " at ", the date's
+    // MM-DD-YY after " on ".
     const int a = Instr(line, " at ");
-    SetText(s_.logonTime[0], MidView(line, a + 4, 2));
-    SetText(s_.logonTime[1], MidView(line, a + 7, 2));
-    SetText(s_.logonTime[2], MidView(line, a + 10, 2));
-    logonSeconds_ = Seconds(s_.logonTime[0], s_.logonTime[1], s_.logonTime[2]);
+    const std::string_view hour = MidView(line, a + 4, 2);
+    const std::string_view minute = MidView(line, a + 7, 2);
+    logonSeconds_ = Seconds(hour, minute, MidView(line, a + 10, 2));
     hhmm = MidView(line, a + 4, 5);
+    hhmmDigits.Set({hour, minute});
     const int o = Instr(line, " on ");
     SetText(s_.callDateText, MidView(line, o + 4, 8));
     const std::string_view mdy = s_.callDateText;
-    yymmdd.append(MidView(mdy, 7, 2)).append(LeftView(mdy, 2)).append(MidView(mdy, 4, 2));
+    yymmdd.Set({MidView(mdy, 7, 2), LeftView(mdy, 2), MidView(mdy, 4, 2)});
   };
 
   if (st.PeriodStartDate == 0) {
     readLogon();
-    st.PeriodStartDate = TextToNumber(yymmdd);
-    st.PeriodStartTime = TextToNumber(s_.logonTime[0] + s_.logonTime[1]);
+    st.PeriodStartDate = TextToNumber(yymmdd.View());
+    st.PeriodStartTime = TextToNumber(hhmmDigits.View());
   }
 
   // Resume test: before this run counts its first call, only calls above
@@ -181,8 +204,8 @@ Scanner::CallOutcome Scanner::BeginCall() {
   }
 
   if (!logonRead) readLogon();
-  const float date = TextToNumber(yymmdd);
-  const float month = TextToNumber(MidView(yymmdd, 3, 2));
+  const float date = TextToNumber(yymmdd.View());
+  const float month = TextToNumber(MidView(yymmdd.View(), 3, 2));
 
   SetTextField(s_.current.userName, s_.currentUserName);
   s_.current.calls = AddInt16(s_.current.calls, 1);
@@ -211,7 +234,7 @@ Scanner::CallOutcome Scanner::BeginCall() {
   }
 
   // Day slot: days 1, 8, 15, 22, 29 in slot 1 ... days 7, 14, 21, 28 in slot 7.
-  float day = TextToNumber(RightView(yymmdd, 2));
+  float day = TextToNumber(RightView(yymmdd.View(), 2));
   while (day > 7) day -= 7;
   if (day >= 1) st.WeekdayCalls[RoundHalfEven(day)] += 1;
 
