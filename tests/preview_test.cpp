@@ -119,6 +119,20 @@ TEST(PreviewTerminal, WrapsAtColumn80) {
   EXPECT_EQ(VgaColour(rows[1][0].background), "#0000AA");
 }
 
+// The text a page shows: what is between <pre> and </pre>, without tags.
+std::string ShownText(const std::string& page) {
+  std::size_t begin = page.find("<pre>") + 5;
+  std::string pre = page.substr(begin, page.find("</pre>") - begin);
+  std::string text;
+  bool inTag = false;
+  for (char c : pre) {
+    if (c == '<') inTag = true;
+    if (!inTag) text += c;
+    if (c == '>') inTag = false;
+  }
+  return text;
+}
+
 TEST(PreviewPage, ShowsCodePage437AsUnicode) {
   struct Case {
     unsigned char ch;
@@ -127,7 +141,7 @@ TEST(PreviewPage, ShowsCodePage437AsUnicode) {
                {249, "\u2219"}, {201, "\u2554"}, {218, "\u250C"}, {130, "\u00E9"}};
   for (const Case& c : cases) {
     std::string page = ScreenPage(PlayOnScreen(std::string("[") + static_cast<char>(c.ch) + "]"), "t");
-    EXPECT_NE(page.find(std::string("<pre>[") + c.utf8 + "]\n</pre>"), std::string::npos) << int(c.ch);
+    EXPECT_EQ(ShownText(page), std::string("[") + c.utf8 + "]\n") << int(c.ch);
   }
 }
 
@@ -145,11 +159,15 @@ TEST(PreviewPage, EscapesWhatHtmlNeedsEscaped) {
 
 TEST(PreviewPage, ColoursRunsAndLeavesTrailingBlanksOut) {
   // Blanks on black at the end of a row are left out; on another
-  // background they are shown.
-  std::string page = ScreenPage(PlayOnScreen("\x1b[1;37;41m T \x1b[0m  \r\nab\x1b[1;33m \x1b[44m \x1b[0m "), "t");
+  // background they are shown. Full blocks are drawn on their own colour,
+  // so that no seams show between them.
+  std::string page =
+      ScreenPage(PlayOnScreen("\x1b[1;37;41m T \x1b[0m  \r\nab\x1b[1;33m \x1b[44m \x1b[0m \r\n\x1b[32;41m\xdb\xdbx"), "t");
   EXPECT_NE(page.find("<pre><span style=\"color: #FFFFFF; background: #AA0000\"> T </span>\n"
                       "ab<span style=\"color: #FFFF55\"> </span><span style=\"color: #FFFF55; background: #0000AA\"> "
-                      "</span>\n</pre>"),
+                      "</span>\n"
+                      "<span style=\"color: #00AA00; background: #00AA00\">\u2588\u2588</span>"
+                      "<span style=\"color: #00AA00; background: #AA0000\">x</span>\n</pre>"),
             std::string::npos)
       << page;
 }
@@ -214,7 +232,9 @@ TEST_F(PreviewProgramTest, WritesAPageForEachClrFileAndAnIndex) {
   EXPECT_NE(page.find("<title>Overall Statistics For &lt;THE&gt; BOARD</title>"), std::string::npos);
   EXPECT_NE(page.find("<pre><span style=\"color: #FFFFFF; background: #AA0000\">   Overall Statistics For "
                       "&lt;THE&gt; BOARD   </span>\n"
-                      "<span style=\"color: #FFFF55\"> Ansi Users \u2588\u2588\u2588 66% (8)</span>\n</pre>"),
+                      "<span style=\"color: #FFFF55\"> Ansi Users </span>"
+                      "<span style=\"color: #FFFF55; background: #FFFF55\">\u2588\u2588\u2588</span>"
+                      "<span style=\"color: #FFFF55\"> 66% (8)</span>\n</pre>"),
             std::string::npos)
       << page;
   EXPECT_EQ(page.find("\x1b"), std::string::npos);

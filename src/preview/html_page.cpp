@@ -16,6 +16,14 @@ const char* const kPalette[16] = {
 // Code page 437's blanks: NUL, space and 255 (a no-break space).
 bool IsBlank(unsigned char c) { return c == 0 || c == ' ' || c == 255; }
 
+// A cell with the colours it is drawn in: a full block (219) is all
+// foreground, so its background is drawn in that colour too, and blocks
+// side by side show no seams where the font's glyphs do not quite meet.
+Cell Drawn(Cell cell) {
+  if (cell.ch == 219) cell.background = cell.foreground;
+  return cell;
+}
+
 // A file name as part of a link: everything but letters, digits and
 // - . _ ~ is percent-encoded.
 std::string UrlEncode(std::string_view name) {
@@ -55,7 +63,9 @@ const char* const kScreenStyle =
     "html, body { margin: 0; background: #000000; }\n"
     "pre { margin: 0; padding: 8px; width: 80ch; color: #AAAAAA; background: #000000;\n"
     "      font-family: \"DejaVu Sans Mono\", \"Liberation Mono\", Consolas, monospace;\n"
-    "      font-size: 16px; line-height: 1.15; }\n";
+    "      font-size: 16px; line-height: 18px; }\n"
+    "/* A coloured run fills the whole height of its row, as on a terminal. */\n"
+    "pre span { display: inline-block; height: 18px; vertical-align: top; }\n";
 
 const char* const kIndexStyle =
     "body { margin: 0; padding: 8px 16px; background: #000000; color: #AAAAAA;\n"
@@ -107,10 +117,12 @@ std::string ScreenPage(const std::vector<Row>& rows, std::string_view title) {
     while (end > 0 && IsBlank(row[end - 1].ch) && row[end - 1].background == kDefaultBackground) --end;
     std::size_t i = 0;
     while (i < end) {
-      const Cell& first = row[i];
+      const Cell first = Drawn(row[i]);
       std::string run;
-      for (; i < end && row[i].foreground == first.foreground && row[i].background == first.background; ++i) {
-        run += HtmlEscape(Cp437Glyph(row[i].ch));
+      for (; i < end; ++i) {
+        const Cell cell = Drawn(row[i]);
+        if (cell.foreground != first.foreground || cell.background != first.background) break;
+        run += HtmlEscape(Cp437Glyph(cell.ch));
       }
       bool plain = first.foreground == kDefaultForeground && first.background == kDefaultBackground;
       if (plain) {
