@@ -5,10 +5,22 @@
 
 namespace kalo {
 
-std::string SystemClock::Today() {
-  std::time_t now = std::time(nullptr);
+namespace {
+
+std::tm LocalTime(std::time_t t) {
   std::tm tm{};
-  localtime_r(&now, &tm);
+#ifdef _WIN32
+  localtime_s(&tm, &t);
+#else
+  localtime_r(&t, &tm);
+#endif
+  return tm;
+}
+
+}  // namespace
+
+std::string SystemClock::Today() {
+  std::tm tm = LocalTime(std::time(nullptr));
   char buf[16];
   std::strftime(buf, sizeof buf, "%m-%d-%Y", &tm);
   return buf;
@@ -17,9 +29,7 @@ std::string SystemClock::Today() {
 double SystemClock::TimeOfDay() {
   struct timeval tv;
   gettimeofday(&tv, nullptr);
-  std::time_t now = tv.tv_sec;
-  std::tm tm{};
-  localtime_r(&now, &tm);
+  std::tm tm = LocalTime(tv.tv_sec);
   return tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec + tv.tv_usec / 1e6;
 }
 

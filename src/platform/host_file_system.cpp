@@ -222,6 +222,15 @@ std::optional<std::string> ProcessEnvironment(const std::string& name) {
   return std::string(v);
 }
 
+std::optional<std::string> CurrentFolder() {
+  std::vector<char> dir(4096);
+  while (!::getcwd(dir.data(), dir.size())) {
+    if (errno != ERANGE) return std::nullopt;
+    dir.resize(dir.size() * 2);
+  }
+  return std::string(dir.data());
+}
+
 HostFileSystem::HostFileSystem(std::string currentDir, EnvLookup env)
     : currentDir_(std::move(currentDir)), env_(std::move(env)) {}
 

@@ -4,6 +4,12 @@
 // is the folder named by the setting KALOSCOPE_DRIVE_X; a path beginning
 // with "\" starts at the host's root; any other path starts at the current
 // directory given to the constructor.
+//
+// On Windows (host_file_system_windows.cpp) the system finds the parts
+// whatever their case; a drive X: without the setting is the real drive,
+// "\\server\share\..." a network share, and a path beginning with a single
+// "\" starts at the root of the current directory's drive (or share). The
+// letters of a DOS name are code page 437; host paths are UTF-8.
 #pragma once
 
 #include <functional>
@@ -44,5 +50,9 @@ class HostFileSystem : public FileSystem {
 
 // Looks settings up in the process environment.
 std::optional<std::string> ProcessEnvironment(const std::string& name);
+
+// The process's current directory as a host path; nothing when it cannot
+// be had.
+std::optional<std::string> CurrentFolder();
 
 }  // namespace kalo

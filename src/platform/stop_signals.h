@@ -1,7 +1,8 @@
 // The signals that ask a run to stop (SIGINT, SIGTERM, SIGHUP): the run
 // notices at its next file operation and stops as after an error, so that
 // nothing is left half done. A closed standard output (SIGPIPE) never
-// stops a run.
+// stops a run. On Windows: Ctrl-C, Ctrl-Break and the closing of the
+// console, as SIGINT, SIGBREAK and SIGTERM.
 #pragma once
 
 #include <string>

@@ -16,7 +16,7 @@ constexpr int kTerminalColor[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 const char kRestore[] = "\x1b[0m\x1b[?25h\r\n";
 
-void OnSignal(int sig) {
+[[maybe_unused]] void OnSignal(int sig) {
   ssize_t ignored = ::write(STDOUT_FILENO, kRestore, sizeof kRestore - 1);
   (void)ignored;
   std::signal(sig, SIG_DFL);
@@ -91,7 +91,9 @@ void TerminalFrontEnd::Finish(const Console& console) {
 void TerminalFrontEnd::RestoreOnSignals() {
   // SIGINT, SIGTERM and SIGHUP only ask the run to stop (see stop_signals.h);
   // it ends normally and draws its last screen.
+#ifdef SIGQUIT
   std::signal(SIGQUIT, OnSignal);
+#endif
 }
 
 }  // namespace kalo
