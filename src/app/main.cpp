@@ -1,7 +1,11 @@
 // Kaloscope: callers-log statistics and bulletins for a Spitfire BBS.
 // Takes no arguments; run it in the BBS folder that holds KALOSCOP.CFG.
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -9,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/run_sequence.h"
@@ -18,6 +23,10 @@
 #include "platform/plain_front_end.h"
 #include "platform/stop_signals.h"
 #include "platform/terminal_front_end.h"
+#ifdef _WIN32
+#include "platform/windows_console_front_end.h"
+#include "platform/windows_text.h"
+#endif
 
 namespace {
 
@@ -66,9 +75,32 @@ bool AllDigits(const std::string& text) {
   return true;
 }
 
+#ifdef _WIN32
+// Standard output's console window, drawn in its own cells; nothing when
+// standard output is no console (a pipe, a file).
+std::unique_ptr<kalo::WindowsConsoleFrontEnd> ScreenFrontEnd() {
+  HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (!kalo::WindowsConsoleFrontEnd::IsConsole(out)) return nullptr;
+  return std::make_unique<kalo::WindowsConsoleFrontEnd>(out);
+}
+
+FILE* OpenForWriting(const std::string& path) { return ::_wfopen(kalo::WideFromUtf8(path).c_str(), L"wb"); }
+#else
+// The screen drawn on standard output when it is a terminal; nothing
+// elsewhere.
+std::unique_ptr<kalo::TerminalFrontEnd> ScreenFrontEnd() {
+  if (!::isatty(STDOUT_FILENO)) return nullptr;
+  auto terminal = std::make_unique<kalo::TerminalFrontEnd>(WriteStdout);
+  kalo::TerminalFrontEnd::RestoreOnSignals();
+  return terminal;
+}
+
+FILE* OpenForWriting(const std::string& path) { return std::fopen(path.c_str(), "wb"); }
+#endif
+
 // Writes the screen dump to the file that KALOSCOPE_SCREEN names.
 bool WriteScreenDump(const kalo::Console& console, const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "wb");
+  FILE* f = OpenForWriting(path);
   if (!f) return false;
   std::string dump = console.Dump();
   bool ok = std::fwrite(dump.data(), 1, dump.size(), f) == dump.size();
@@ -113,19 +145,17 @@ int main(int argc, char** argv) {
   }
   kalo::Random random(seed);
 
-  char cwd[4096];
-  if (!::getcwd(cwd, sizeof cwd)) {
+  std::optional<std::string> cwd = kalo::CurrentFolder();
+  if (!cwd) {
     std::perror("kaloscope: current folder");
     return 1;
   }
-  kalo::HostFileSystem fs(cwd, kalo::ProcessEnvironment);
+  kalo::HostFileSystem fs(*cwd, kalo::ProcessEnvironment);
 
   kalo::Console console;
-  std::unique_ptr<kalo::TerminalFrontEnd> terminal;
+  auto terminal = ScreenFrontEnd();
   std::unique_ptr<kalo::PlainFrontEnd> plain;
-  if (::isatty(STDOUT_FILENO)) {
-    terminal = std::make_unique<kalo::TerminalFrontEnd>(WriteStdout);
-    kalo::TerminalFrontEnd::RestoreOnSignals();
+  if (terminal) {
     console.SetListener(terminal.get());
   } else {
     plain = std::make_unique<kalo::PlainFrontEnd>(WriteStdout);

@@ -38,10 +38,19 @@ std::string Lower(std::string_view text) {
 
 std::string Reason(int error) { return std::strerror(error); }
 
+// fopen for a host path (on Windows a UTF-16 one).
+FILE* OpenFile(const stdfs::path& path, const char* mode) {
+#ifdef _WIN32
+  return ::_wfopen(path.c_str(), std::string_view(mode) == "rb" ? L"rb" : L"wb");
+#else
+  return std::fopen(path.c_str(), mode);
+#endif
+}
+
 // Reads a whole file; on failure returns false with the reason.
 bool ReadFile(const stdfs::path& path, std::string& content, std::string& reason) {
   errno = 0;
-  FILE* f = std::fopen(path.c_str(), "rb");
+  FILE* f = OpenFile(path, "rb");
   if (!f) {
     reason = Reason(errno);
     return false;
@@ -62,7 +71,7 @@ bool ReadFile(const stdfs::path& path, std::string& content, std::string& reason
 
 bool WriteFile(const stdfs::path& path, std::string_view content, std::string& reason) {
   errno = 0;
-  FILE* f = std::fopen(path.c_str(), "wb");
+  FILE* f = OpenFile(path, "wb");
   if (!f) {
     reason = Reason(errno);
     return false;
