@@ -2,7 +2,7 @@
 // mapped by settings, the root, and failures that name the file and why.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <unistd.h>  // getpid
 
 #include <filesystem>
 #include <fstream>
@@ -61,11 +61,15 @@ TEST_F(HostFileSystemTest, FindsEachExistingPartWhateverItsCase) {
   // A new file keeps its name as given, in the folder found.
   AppendLine(fs, "BBS\\DISPLAY\\STATS.BBS", "x");
   EXPECT_TRUE(stdfs::exists(root_ / "Bbs" / "Display" / "STATS.BBS"));
+#ifndef _WIN32  // Windows finds names whatever their case itself
   EXPECT_EQ(fs.Resolve("BBS\\DISPLAY\\STATS.BBS"), (root_ / "Bbs" / "Display" / "STATS.BBS").string());
+#endif
   // Writing to an existing file in another case changes that file.
   AppendLine(fs, "bbs\\CALLERS.LOG", "JOHN DOE called");
   EXPECT_EQ(Get("Bbs/Callers.Log"), "CALLER # 1\r\nJOHN DOE called\r\n");
+#ifndef _WIN32
   EXPECT_FALSE(stdfs::exists(root_ / "Bbs" / "CALLERS.LOG"));
+#endif
 }
 
 TEST_F(HostFileSystemTest, DriveLettersAreTheFoldersTheSettingsName) {
@@ -74,6 +78,7 @@ TEST_F(HostFileSystemTest, DriveLettersAreTheFoldersTheSettingsName) {
   HostFileSystem fs = Fs();
   EXPECT_TRUE(fs.Exists("C:\\SF\\CALLERS.LOG"));
   EXPECT_TRUE(fs.Exists("c:\\sf\\callers.log"));
+#ifndef _WIN32  // on Windows a drive without the setting is the real one
   try {
     fs.OpenRead("D:\\SF\\CALLERS.LOG");
     FAIL() << "an unmapped drive must stop the run";
@@ -83,18 +88,23 @@ TEST_F(HostFileSystemTest, DriveLettersAreTheFoldersTheSettingsName) {
     EXPECT_NE(message.find("KALOSCOPE_DRIVE_D"), std::string::npos) << message;
   }
   EXPECT_THROW(fs.OpenWrite("E:\\X.BBS", WriteMode::Truncate), RunError);
+#endif
 }
 
 TEST_F(HostFileSystemTest, ABackslashFirstStartsAtTheRoot) {
   Put("Bbs/Callers.Log", "x\r\n");
-  std::string dosPath = root_.string();
+  // The folder without its drive (on Windows: the temporary folder's,
+  // which is also the current directory's).
+  std::string dosPath = (root_.root_directory() / root_.relative_path()).string();
   for (char& ch : dosPath) {
     if (ch == '/') ch = '\\';
   }
   dosPath += "\\BBS\\CALLERS.LOG";
   ASSERT_EQ(dosPath[0], '\\');
   HostFileSystem fs(stdfs::temp_directory_path().string(), nullptr);
+#ifndef _WIN32
   EXPECT_EQ(fs.Resolve(dosPath), (root_ / "Bbs" / "Callers.Log").string());
+#endif
   EXPECT_TRUE(fs.Exists(dosPath));
 }
 
@@ -112,6 +122,7 @@ TEST_F(HostFileSystemTest, FailuresNameTheFileAndTheReason) {
   } catch (const RunError& e) {
     EXPECT_STREQ(e.what(), "NOWHERE\\STATS.BBS: cannot be created (No such file or directory)");
   }
+#ifndef _WIN32
   if (stdfs::exists("/dev/full")) {  // a full disk
     auto out = fs.OpenWrite("\\DEV\\FULL", WriteMode::Truncate);
     try {
@@ -122,6 +133,7 @@ TEST_F(HostFileSystemTest, FailuresNameTheFileAndTheReason) {
       EXPECT_STREQ(e.what(), "\\DEV\\FULL: cannot be written (No space left on device)");
     }
   }
+#endif
 }
 
 TEST_F(HostFileSystemTest, RenameRefusesATakenNameAndReplaceDoesNot) {
@@ -154,8 +166,11 @@ TEST_F(HostFileSystemTest, TheCallersLogCanBeReadWhileTheBbsWritesIt) {
 
 // What the sysop set on a file stays when the run replaces it: a symbolic
 // link stays a link (the file it names is replaced), and the permissions
-// stay. A read-only file is told apart.
+// stay.
 TEST_F(HostFileSystemTest, ReplacingKeepsALinkAndThePermissions) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links and permission bits are the POSIX host's (see windows_file_system_test.cpp)";
+#endif
   stdfs::create_directories(root_ / "elsewhere");
   Put("elsewhere/STATS.BBS", "old");
   stdfs::create_symlink(root_ / "elsewhere" / "STATS.BBS", root_ / "Bbs" / "Display" / "STATS.BBS");
@@ -167,7 +182,11 @@ TEST_F(HostFileSystemTest, ReplacingKeepsALinkAndThePermissions) {
   EXPECT_EQ(Get("elsewhere/STATS.BBS"), "new");
   EXPECT_EQ(stdfs::status(root_ / "elsewhere" / "STATS.BBS").permissions() & stdfs::perms::all,
             stdfs::perms::owner_read | stdfs::perms::owner_write | stdfs::perms::group_read);
+}
 
+// A read-only file is told apart; sizes and folders.
+TEST_F(HostFileSystemTest, ReadOnlyFilesSizesAndFolders) {
+  HostFileSystem fs = Fs();
   Put("Bbs/KALOSCOP.DAT", "state");
   EXPECT_TRUE(fs.Writable("BBS\\KALOSCOP.DAT"));
   EXPECT_TRUE(fs.Writable("BBS\\MISSING.DAT"));
@@ -177,6 +196,8 @@ TEST_F(HostFileSystemTest, ReplacingKeepsALinkAndThePermissions) {
   EXPECT_FALSE(fs.FileSize("BBS\\MISSING.DAT"));
   EXPECT_TRUE(fs.FolderExists("BBS\\MISSING.DAT"));
   EXPECT_FALSE(fs.FolderExists("NOWHERE\\CALLERS.LOG"));
+  // (Windows deletes no read-only file, also not when the test cleans up.)
+  stdfs::permissions(root_ / "Bbs" / "KALOSCOP.DAT", stdfs::perms::owner_read | stdfs::perms::owner_write);
 }
 
 // A lock is held against every other holder, also in the same process,

@@ -260,6 +260,11 @@ TEST_F(PreviewProgramTest, WritesAPageForEachClrFileAndAnIndex) {
 }
 
 TEST_F(PreviewProgramTest, ArgumentsAndErrors) {
+#ifdef _WIN32
+  const std::string kIsAFolder = ": Permission denied";  // what Windows says of opening a folder
+#else
+  const std::string kIsAFolder = ": Is a directory";
+#endif
   Write("STATS.CLR", "Stats\r\n");
   stdfs::create_directories(folder_ / "blocked" / "STATS.html");  // a folder where the page goes
   Write("file", "");
@@ -277,7 +282,7 @@ TEST_F(PreviewProgramTest, ArgumentsAndErrors) {
       {{""}, 2, "", "expects DISPLAY_FOLDER"},
       {{f + "/missing"}, 1, "", "cannot read the folder " + f + "/missing: No such file or directory"},
       {{f, f + "/file"}, 1, "", "cannot make the folder " + f + "/file"},
-      {{f, f + "/blocked"}, 1, "", "cannot write " + f + "/blocked/STATS.html: Is a directory"},
+      {{f, f + "/blocked"}, 1, "", "cannot write " + (stdfs::path(f + "/blocked") / "STATS.html").string() + kIsAFolder},
   };
   for (const Case& c : cases) {
     std::string name = c.arguments.empty() ? "(none)" : c.arguments[0];
