@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The Windows build: kaloscope.exe cross-built with mingw-w64 (Release,
+# warnings as errors, linked statically), its test programs run under
+# wine, the screen tests once more with a console, and the end-to-end
+# cases run with kaloscope.exe and compared with the Linux program's files.
+#
+#   .ci/windows.sh LINUX_KALOSCOPE
+#
+# Wine keeps its prefix in the build folder, so that a second run starts
+# at once, and one wine server for the whole part.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+linux=$1
+jobs=2
+build=build-ci-windows
+
+echo "== Windows build (mingw-w64, warnings are errors)"
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+  -DKALOSCOPE_WERROR=ON
+cmake --build "$build" -j"$jobs"
+
+export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$WINEPREFIX"
+wineserver -p
+trap 'wineserver -k || true' EXIT
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "== wine prefix"
+  wineboot -i > "$build/wineboot.log" 2>&1 || { cat "$build/wineboot.log"; exit 1; }
+fi
+
+echo "== Windows tests under wine"
+(cd "$build" && ctest --output-on-failure -j"$jobs")
+
+echo "== the screen in a console's cells (script(1) gives wine's programs a console)"
+if ! KALOSCOPE_NEEDS_CONSOLE=1 script -qec \
+  "wine $build/tests/platform/kalo_platform_tests.exe --gtest_filter='WindowsConsole*'" \
+  "$build/console-tests.log" < /dev/null > /dev/null; then
+  sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' "$build/console-tests.log"
+  exit 1
+fi
+grep -a 'PASSED' "$build/console-tests.log" | sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g'
+
+echo "== end-to-end cases under wine, against the Linux program"
+bash tests/windows/run_e2e.sh "$build/kaloscope.exe" "$linux" "$build/e2e"
