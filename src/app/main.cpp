@@ -18,10 +18,11 @@
 #include "platform/plain_front_end.h"
 #include "platform/stop_signals.h"
 #include "platform/terminal_front_end.h"
+#include "version.h"
 
 namespace {
 
-const char* const kVersion = "Kaloscope 4.0";
+const char* const kVersion = "Kaloscope " KALOSCOPE_VERSION;
 
 const char* const kUsage =
     "Usage: kaloscope\n"
