@@ -12,13 +12,13 @@
 #include <string>
 
 #include "app/run_sequence.h"
+#include "app/version.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/host_file_system.h"
 #include "platform/plain_front_end.h"
 #include "platform/stop_signals.h"
 #include "platform/terminal_front_end.h"
-#include "version.h"
 
 namespace {
 
