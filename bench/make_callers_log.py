@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Writes a synthetic Spitfire callers log: CALLS calls by USERS distinct
-callers within June 1993, about 8 lines per call, CR LF line ends.
+callers within June 1993, about 8 lines per call, CR LF line ends. With
+UPLOADS, every caller is new this month (a NEW USER line at their first
+call) and UPLOADS of the calls each upload a file (an "Uploaded" line and
+its description): the month that fills the operator lists most.
 
-usage: make_callers_log.py OUT [CALLS] [USERS] [SEED]
+usage: make_callers_log.py OUT [CALLS] [USERS] [SEED] [UPLOADS]
 """
 import random
 import sys
@@ -11,6 +14,9 @@ out = sys.argv[1]
 calls = int(sys.argv[2]) if len(sys.argv) > 2 else 200_000
 users = int(sys.argv[3]) if len(sys.argv) > 3 else 20_000
 rng = random.Random(int(sys.argv[4]) if len(sys.argv) > 4 else 1)
+uploads = int(sys.argv[5]) if len(sys.argv) > 5 else 0
+upload_every = calls // uploads if uploads else 0
+seen = set()
 
 first = ["JOHN", "MARY", "BOB", "ALICE", "PETE", "SUE", "TOM", "ANN", "JIM", "KATE"]
 names = [f"{rng.choice(first)} CALLER{n:05d}" for n in range(users)]
@@ -41,6 +47,12 @@ with open(out, "w", newline="\r\n") as f:
         lines.append(f"{name} called at {hh:02d}:{mm:02d}:00 on 06-{day:02d}-93, {rng.choice(speeds)}")
         lines.append("ANSI Color Graphics")
         t = f"{hh:02d}:{mm:02d}:30"
+        if uploads and name not in seen:
+            seen.add(name)
+            lines.append("NEW USER")
+        if upload_every and i % upload_every == 0:
+            lines.append(f"Uploaded NEW{i:06d}.ZIP 123456 bytes")
+            lines.append("  A file for everyone")
         for _ in range(3):
             lines.append(rng.choice(events)(t))
         lines.append(f"{name} off at {hh:02d}:{(mm + 9) % 60:02d}:00")

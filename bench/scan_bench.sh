@@ -5,7 +5,10 @@
 # peak memory, lines per second and the ratio to `wc -l` over the same file
 # (the best of RUNS runs of each, 5 unless set).
 # Targets: first run within 10 times and second run within 5 times the time
-# of `wc -l`; peak memory under 64 MB.
+# of `wc -l`; peak memory under 64 MB. Then the first run of a month in
+# which every caller is new and a twentieth of the calls upload a file
+# (20,000 new users, 10,000 uploads), also within 10 times `wc -l` (of its
+# own log, which is a little longer).
 #
 # usage: bench/scan_bench.sh [path to kaloscope] [calls] [users]
 set -euo pipefail
@@ -111,3 +114,28 @@ for ((i = 0; i <= runs; i++)); do
   if ((i < runs)); then timed second; else timed second memory; fi
 done | report second
 echo "users in KALOUSER.LOG: $(( $(stat -c %s "$work/KALOUSER.LOG") / 50 ))"
+
+# The month that fills the operator lists most: every caller new (a line
+# in KALONEWU.LST each), 10,000 uploads (KALOUPLD.LST). Its first run.
+python3 "$here/make_callers_log.py" "$work/start/CALLERS.LOG" "$calls" "$users" 1 $((calls / 20))
+cat "$work/start/CALLERS.LOG" > /dev/null
+lines=$(wc -l < "$work/start/CALLERS.LOG")
+wc_seconds=$(python3 - "$work/start/CALLERS.LOG" "$runs" <<'PY'
+import subprocess, sys, time
+best = None
+for _ in range(max(5, int(sys.argv[2]))):
+    t = time.perf_counter()
+    subprocess.run(["wc", "-l", sys.argv[1]], stdout=subprocess.DEVNULL, check=True)
+    d = time.perf_counter() - t
+    best = d if best is None else min(best, d)
+print(f"{best:.4f}")
+PY
+)
+printf 'new-users log: %d lines; wc -l: %.4f s\n' "$lines" "$wc_seconds"
+for ((i = 0; i <= runs; i++)); do
+  find "$work" -mindepth 1 -maxdepth 1 ! -name start ! -name report.py ! -name timed.py -exec rm -rf {} +
+  cp -r "$work/start/." "$work/"
+  cat "$work/CALLERS.LOG" > /dev/null
+  if ((i < runs)); then timed first; else timed first memory; fi
+done | python3 "$work/report.py" "new-users" "$lines" "$wc_seconds"
+echo "new users in KALONEWU.LST: $(grep -c . "$work/KALONEWU.LST"), uploads in KALOUPLD.LST: $(grep -c . "$work/KALOUPLD.LST")"

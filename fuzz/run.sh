@@ -32,7 +32,7 @@ for src in fuzz/*.cpp; do
   mkdir -p "$corpus" "$artifacts"
   if [ -d "fuzz/corpus/$target" ]; then cp -r "fuzz/corpus/$target/." "$corpus/"; fi
   echo "== $target (${seconds} s)"
-  if "$build/$target" "$corpus" -max_total_time="$seconds" \
+  if "$build/fuzz/$target" "$corpus" -max_total_time="$seconds" \
       -rss_limit_mb=512 -timeout=5 -max_len=65536 -print_final_stats=1 \
       -artifact_prefix="$artifacts" >"$out/$target/log" 2>&1; then
     grep -E "^(stat::number_of_executed_units|stat::peak_rss_mb)" "$out/$target/log" || true

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/run_sequence.h"
+#include "app/version.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/host_file_system.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-const char* const kVersion = "Kaloscope 4.0";
+const char* const kVersion = "Kaloscope " KALOSCOPE_VERSION;
 
 const char* const kUsage =
     "Usage: kaloscope\n"

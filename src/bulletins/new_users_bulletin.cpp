@@ -21,12 +21,18 @@ bool NewUserLine(const std::string& entry, std::string& line) {
   const int r = Instr(entry, "as of");
   if (p == 0 || q <= 1 || r <= 1) return false;
   // The name starts two characters behind the "]" and ends before the
-  // blank in front of "is a"; a name of no characters is no user.
+  // blank in front of "is a"; a name of no characters is no user. The line
+  // is put together in `line` itself: a month of thousands of new users
+  // writes it twice for each.
   const int length = q - 1 - (p + 2);
   if (length <= 0) return false;
-  std::string filled = Mid(entry, p + 2, length);
-  while (filled.size() < 30) filled += '.';
-  line = std::string(13, ' ') + filled + " joined us on" + Mid(entry, r + 5) + " ";
+  const std::string_view name = MidView(entry, p + 2, length);
+  line.assign(13, ' ');
+  line += name;
+  if (name.size() < 30) line.append(30 - name.size(), '.');
+  line += " joined us on";
+  line += MidView(entry, r + 5);
+  line += ' ';
   return true;
 }
 
@@ -60,9 +66,12 @@ void WriteNewUsersBulletin(BulletinServices& services, const Settings& settings,
     w.Line(line);
 
     // 4. and on: one line per new user, in the order of the list.
+    std::string body;
     for (const std::string& entry : newUserList) {
-      if (!NewUserLine(entry, line)) continue;
-      w.Line(w.DrawColor() + line);
+      if (!NewUserLine(entry, body)) continue;
+      line = w.DrawColor();
+      line += body;
+      w.Line(line);
     }
   });
 }

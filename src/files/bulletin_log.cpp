@@ -44,17 +44,19 @@ BulletinEntry DecodeBulletinRecord(const char* bytes) { return DecodeBulletin(by
 void LoadBulletinLog(FileSystem& fs, BulletinTable& bulletins) {
   RecordFile file(fs, kBulletinLog, kBulletinRecordSize);
   const uint64_t count = file.Count();
-  char bytes[kBulletinRecordSize];
-  for (uint64_t k = 1; k <= count; ++k) {
-    file.ReadInto(k, bytes);
-    bulletins[0] = DecodeBulletin(bytes);
-    const int number = bulletins[0].bulletinNumber;
-    if (number < 0 || number > kTableCapacity) {
-      throw RunError(kBulletinLog, "record " + std::to_string(k) + " is for bulletin " + std::to_string(number) +
-                                       ", but bulletins are numbered 0 to 1000");
+  uint64_t k = 0;
+  file.ReadPieces(1, count, [&bulletins, &k](const char* bytes, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      ++k;
+      bulletins[0] = DecodeBulletin(bytes + i * kBulletinRecordSize);
+      const int number = bulletins[0].bulletinNumber;
+      if (number < 0 || number > kTableCapacity) {
+        throw RunError(kBulletinLog, "record " + std::to_string(k) + " is for bulletin " + std::to_string(number) +
+                                         ", but bulletins are numbered 0 to 1000");
+      }
+      std::swap(bulletins[0], bulletins[static_cast<size_t>(number)]);
     }
-    std::swap(bulletins[0], bulletins[static_cast<size_t>(number)]);
-  }
+  });
   file.Close();
 }
 

@@ -46,11 +46,10 @@ void LoadDoorLog(FileSystem& fs, DoorTable& doors, DoorLogExcess excess) {
     }
     count = kTableCapacity;
   }
-  char bytes[kDoorRecordSize];
-  for (uint64_t k = 1; k <= count; ++k) {
-    file.ReadInto(k, bytes);
-    doors[static_cast<size_t>(k)] = DecodeDoor(bytes);
-  }
+  size_t slot = 1;
+  file.ReadPieces(1, count, [&doors, &slot](const char* bytes, size_t n) {
+    for (size_t i = 0; i < n; ++i) doors[slot++] = DecodeDoor(bytes + i * kDoorRecordSize);
+  });
   file.Close();
 }
 

@@ -37,11 +37,9 @@ std::vector<DownloadEntry> LoadRecords(FileSystem& fs, const char* path, uint64_
   const uint64_t n = std::min(file.Count(), most);
   std::vector<DownloadEntry> entries;
   entries.reserve(static_cast<size_t>(n));
-  char bytes[kDownloadRecordSize];
-  for (uint64_t k = 1; k <= n; ++k) {
-    file.ReadInto(k, bytes);
-    entries.push_back(DecodeDownload(bytes));
-  }
+  file.ReadPieces(1, n, [&entries](const char* bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i) entries.push_back(DecodeDownload(bytes + i * kDownloadRecordSize));
+  });
   file.Close();
   return entries;
 }

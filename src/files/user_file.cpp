@@ -70,10 +70,13 @@ UserTotals::UserTotals(FileSystem& fs) : fs_(fs) {}
 size_t UserTotals::Find(const char* name, uint64_t hash) const {
   if (index_.empty()) return records_.size();
   const size_t mask = index_.size() - 1;
+  const uint32_t tag = static_cast<uint32_t>(hash >> 32);
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const uint32_t entry = index_[i];
+    const uint64_t entry = index_[i];
     if (entry == 0) return records_.size();
-    if (std::memcmp(records_[entry - 1].userName, name, kNameSize) == 0) return entry - 1;
+    if (static_cast<uint32_t>(entry >> 32) != tag) continue;
+    const size_t slot = static_cast<uint32_t>(entry) - 1;
+    if (std::memcmp(records_[slot].userName, name, kNameSize) == 0) return slot;
   }
 }
 
@@ -82,16 +85,16 @@ void UserTotals::AddToIndex(size_t slot, uint64_t hash) {
   const size_t mask = index_.size() - 1;
   size_t i = hash & mask;
   while (index_[i] != 0) i = (i + 1) & mask;
-  index_[i] = static_cast<uint32_t>(slot + 1);
+  index_[i] = (hash >> 32 << 32) | static_cast<uint32_t>(slot + 1);
 }
 
 void UserTotals::GrowIndex() {
-  std::vector<uint32_t> old(index_.empty() ? 1024 : index_.size() * 2, 0);
+  std::vector<uint64_t> old(index_.empty() ? 1024 : index_.size() * 2, 0);
   old.swap(index_);
   const size_t mask = index_.size() - 1;
-  for (uint32_t entry : old) {
+  for (uint64_t entry : old) {
     if (entry == 0) continue;
-    size_t i = HashName(records_[entry - 1].userName) & mask;
+    size_t i = HashName(records_[static_cast<uint32_t>(entry) - 1].userName) & mask;
     while (index_[i] != 0) i = (i + 1) & mask;
     index_[i] = entry;
   }

@@ -59,10 +59,12 @@ class UserTotals {
   std::deque<UserRecord> records_;
   size_t recordsInFile_ = 0;
   std::string partialTail_;  // bytes of a broken last record, kept while nothing is appended
-  // Open addressing over the 30-byte names: each entry is a slot in
-  // records_ plus 1, 0 when free; the size is a power of two kept at least
+  // Open addressing over the 30-byte names: each entry holds a slot in
+  // records_ plus 1 in its low half (0 when free) and the high half of the
+  // name's hash in its high half, so that a probe past another name seldom
+  // has to look at that record; the size is a power of two kept at least
   // twice the number of records.
-  std::vector<uint32_t> index_;
+  std::vector<uint64_t> index_;
 };
 
 // The whole file, as a table of slots 1 to the count of whole records.

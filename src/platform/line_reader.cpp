@@ -8,6 +8,9 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "text/basic_text.h"
 
@@ -23,6 +26,28 @@ constexpr int kReadAheadBlocks = 3;
 // Room beyond a read for the unfinished line carried over from the block
 // before, so that a block keeps its room as long as lines are shorter.
 constexpr size_t kCarryRoom = 1 << 14;
+
+// Adds to `ends` the place of every LF in [from, to) of `base`, in order.
+// Sixteen bytes are compared at a time where the processor allows, as
+// `wc -l` does: a log line is short, and a search call per line costs
+// more than the comparing.
+void FindLineEnds(const char* base, size_t from, size_t to, std::vector<size_t>& ends) {
+  size_t i = from;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; i + 16 <= to; i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf)));
+    while (mask != 0) {
+      ends.push_back(i + static_cast<size_t>(__builtin_ctz(mask)));
+      mask &= mask - 1;
+    }
+  }
+#endif
+  for (; i < to; ++i) {
+    if (base[i] == '\n') ends.push_back(i);
+  }
+}
 
 }  // namespace
 
@@ -123,12 +148,7 @@ class LineReader::Reader {
           block.size = size;
           return;
         }
-        const char* base = block.bytes.get();
-        const char* end = base + size + n;
-        for (const char* p = base + size; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p))));
-             ++p) {
-          block.ends.push_back(static_cast<size_t>(p - base));
-        }
+        FindLineEnds(block.bytes.get(), size, size + n, block.ends);
         size += n;
         if (!block.ends.empty()) {
           const size_t kept = block.ends.back() + 1;

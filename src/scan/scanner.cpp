@@ -67,7 +67,6 @@ class Scanner {
 
   ScanState s_;
   ScanResult result_;
-  std::string header_;  // the call header's room, kept from call to call
   float logonSeconds_ = 0;  // the logon time in seconds, worked out when it is read
   // The month and two-digit year of the date previousDate_ (the last call
   // date they were worked out for; -1 before the first call).
@@ -261,20 +260,34 @@ Scanner::CallOutcome Scanner::BeginCall() {
 // the logon time, the date and the speed, two blanks between them, then as
 // many blanks as the name is long, and blanks up to the header's width.
 void Scanner::ShowHeader(bool local, std::string_view hhmm) {
-  std::string& h = header_;
-  h.assign(" Caller #");
+  // Only what reaches the screen is put together: from column 2 to 80.
+  char text[Console::kColumns - 1];
+  size_t length = 0;  // of the whole header; its start is in text
+  auto put = [&](std::string_view part) {
+    if (length < sizeof text) part.copy(text + length, std::min(part.size(), sizeof text - length));
+    length += part.size();
+  };
   char number[kNumberTextRoom];
-  h.append(number, WriteNumberText(s_.in.state.LastCallerNumber, number));
-  h.append("  ").append(s_.currentUserName).append("  ").append(hhmm).append("  ").append(s_.callDateText);
-  h.append("  ");
+  put(" Caller #");
+  put(std::string_view(number, static_cast<size_t>(WriteNumberText(s_.in.state.LastCallerNumber, number) - number)));
+  put("  ");
+  put(s_.currentUserName);
+  put("  ");
+  put(hhmm);
+  put("  ");
+  put(s_.callDateText);
+  put("  ");
   if (local) {
-    h.append("Local");
+    put("Local");
   } else {
-    h.append(number, WriteNumberText(s_.connectSpeed, number)).append(" Bps");
+    put(std::string_view(number, static_cast<size_t>(WriteNumberText(s_.connectSpeed, number) - number)));
+    put(" Bps");
   }
-  h.append(s_.currentUserName.size(), ' ');
-  if (h.size() < kHeaderWidth) h.resize(kHeaderWidth, ' ');
-  s_.in.console.WriteAt(9, 2, h, kHeaderAttr);
+  const size_t filled = std::min(length, sizeof text);
+  length = std::max(length + s_.currentUserName.size(), kHeaderWidth);
+  const size_t shown = std::min(length, sizeof text);
+  std::fill(text + filled, text + shown, ' ');
+  s_.in.console.WriteAt(9, 2, std::string_view(text, shown), kHeaderAttr);
 }
 
 bool Scanner::CountSpeed() {

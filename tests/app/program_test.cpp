@@ -64,7 +64,7 @@ TEST_F(ProgramTest, TakesNoArgumentsBesidesHelpAndVersion) {
   };
   for (const Case& c : {
            Case{"--help", 0, "Usage: kaloscope"},
-           Case{"--version", 0, "Kaloscope 4.0"},
+           Case{"--version", 0, "Kaloscope " KALOSCOPE_VERSION "\n"},
            Case{"KALOSCOP.CFG", 2, "takes no arguments"},
            Case{"--help extra", 2, "takes no arguments"},
        }) {
