@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows build: kaloscope.exe cross-built with mingw-w64 (Release,
 # warnings as errors, linked statically), its test programs run under
-# wine, the screen tests once more with a console, and the end-to-end
-# cases run with kaloscope.exe and compared with the Linux program's files.
+# wine, the screen tests once more with a console, the end-to-end cases run
+# with kaloscope.exe and compared with the Linux program's files, and the
+# .zip packed.
 #
 #   .ci/windows.sh LINUX_KALOSCOPE
 #
@@ -39,7 +40,16 @@ if ! KALOSCOPE_NEEDS_CONSOLE=1 script -qec \
   sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' "$build/console-tests.log"
   exit 1
 fi
-grep -a 'PASSED' "$build/console-tests.log" | sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g'
+echo "the console tests passed"
 
 echo "== end-to-end cases under wine, against the Linux program"
 bash tests/windows/run_e2e.sh "$build/kaloscope.exe" "$linux" "$build/e2e"
+
+echo "== the .zip"
+(cd "$build" && cpack -G ZIP > cpack.log) || { cat "$build/cpack.log"; exit 1; }
+zip=$(ls "$build"/kaloscope-*-windows.zip)
+for member in kaloscope.exe kaloscope-preview.exe README.txt demo/KALOSCOP.CFG; do
+  cmake -E tar tf "$zip" | grep -qx "$member" || { echo "$zip lacks $member"; exit 1; }
+done
+echo "$zip holds the programs, README.txt and the demo board"
+echo "== Windows part: ${SECONDS} s"

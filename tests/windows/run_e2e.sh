@@ -11,7 +11,10 @@
 # Wine is `wine` (WINE overrides); WINEPREFIX and WINEDEBUG as the caller
 # set them. CONSOLE_CASE names a case that is also run with a console (a
 # terminal from script(1)), where the program draws its screen in the
-# console's cells: its files must be the same as without.
+# console's cells: its files must be the same as without. (What reaches
+# the terminal is wine's to render, when it gets to it, so it is not
+# looked at; tests/platform/windows_console_front_end_test.cpp reads the
+# console's cells.)
 set -euo pipefail
 
 exe=$(realpath "$1")
@@ -131,8 +134,6 @@ for casedir in "$fixtures"/*/; do
     if ! diff -r -q -x stdout.txt -x stderr.txt "$win" "$con" > "$scratch/$case.console.diff"; then
       fail "with a console the files differ: $(cat "$scratch/$case.console.diff")"
     fi
-    # The screen was drawn in the console: its banner reached the terminal.
-    grep -q 'Kaloscope Ver' "$con/stdout.txt" || fail "with a console, no screen was drawn"
   fi
 
   if [ "$ok" = 1 ]; then
