@@ -1,12 +1,6 @@
 // Kaloscope: callers-log statistics and bulletins for a Spitfire BBS.
 // Takes no arguments; run it in the BBS folder that holds KALOSCOP.CFG.
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -21,13 +15,8 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/host_file_system.h"
-#include "platform/plain_front_end.h"
+#include "platform/standard_output.h"
 #include "platform/stop_signals.h"
-#include "platform/terminal_front_end.h"
-#ifdef _WIN32
-#include "platform/windows_console_front_end.h"
-#include "platform/windows_text.h"
-#endif
 
 namespace {
 
@@ -50,14 +39,6 @@ const char* const kUsage =
     "nothing of it was saved then, or the next run finishes it), 2 bad arguments,\n"
     "3 another Kaloscope run is in progress in this folder (try again later).\n";
 
-// The progress goes to standard output; when nobody reads it any more (a
-// pipe closed early), the run goes on without it.
-void WriteStdout(std::string_view bytes) {
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-  std::fflush(stdout);
-  std::clearerr(stdout);
-}
-
 // Six characters of 0-9 and A-Z that name the run's new files.
 std::string NewRunId() {
   std::random_device device;
@@ -76,32 +57,9 @@ bool AllDigits(const std::string& text) {
   return true;
 }
 
-#ifdef _WIN32
-// Standard output's console window, drawn in its own cells; nothing when
-// standard output is no console (a pipe, a file).
-std::unique_ptr<kalo::WindowsConsoleFrontEnd> ScreenFrontEnd() {
-  HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  if (!kalo::WindowsConsoleFrontEnd::IsConsole(out)) return nullptr;
-  return std::make_unique<kalo::WindowsConsoleFrontEnd>(out);
-}
-
-FILE* OpenForWriting(const std::string& path) { return ::_wfopen(kalo::WideFromUtf8(path).c_str(), L"wb"); }
-#else
-// The screen drawn on standard output when it is a terminal; nothing
-// elsewhere.
-std::unique_ptr<kalo::TerminalFrontEnd> ScreenFrontEnd() {
-  if (!::isatty(STDOUT_FILENO)) return nullptr;
-  auto terminal = std::make_unique<kalo::TerminalFrontEnd>(WriteStdout);
-  kalo::TerminalFrontEnd::RestoreOnSignals();
-  return terminal;
-}
-
-FILE* OpenForWriting(const std::string& path) { return std::fopen(path.c_str(), "wb"); }
-#endif
-
 // Writes the screen dump to the file that KALOSCOPE_SCREEN names.
 bool WriteScreenDump(const kalo::Console& console, const std::string& path) {
-  FILE* f = OpenForWriting(path);
+  FILE* f = kalo::OpenHostFile(kalo::HostPathFromUtf8(path), "wb");
   if (!f) return false;
   std::string dump = console.Dump();
   bool ok = std::fwrite(dump.data(), 1, dump.size(), f) == dump.size();
@@ -153,20 +111,16 @@ int main(int argc, char** argv) {
   }
   kalo::HostFileSystem fs(*cwd, kalo::ProcessEnvironment);
 
+  // The progress goes to standard output: the screen drawn on a terminal,
+  // plain lines elsewhere.
   kalo::Console console;
-  auto terminal = ScreenFrontEnd();
-  std::unique_ptr<kalo::PlainFrontEnd> plain;
-  if (terminal) {
-    console.SetListener(terminal.get());
-  } else {
-    plain = std::make_unique<kalo::PlainFrontEnd>(WriteStdout);
-    console.SetListener(plain.get());
-  }
+  kalo::StandardOutput output;
+  console.SetListener(&output.FrontEnd());
 
   kalo::CatchStopSignals();
   kalo::RunOutcome outcome = kalo::RunKaloscope(fs, console, *clock, random, NewRunId());
   console.FlushMessage();
-  if (terminal) terminal->Finish(console);
+  output.Finish(console);
   // On the screen the message is in the text area; here it goes to the
   // error output as well, once.
   if (outcome.exitCode != 0) std::fprintf(stderr, "kaloscope: %s\n", outcome.error.c_str());

@@ -231,6 +231,10 @@ std::optional<std::string> CurrentFolder() {
   return std::string(dir.data());
 }
 
+std::filesystem::path HostPathFromUtf8(const std::string& utf8) { return utf8; }
+
+FILE* OpenHostFile(const std::filesystem::path& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
 HostFileSystem::HostFileSystem(std::string currentDir, EnvLookup env)
     : currentDir_(std::move(currentDir)), env_(std::move(env)) {}
 

@@ -12,6 +12,8 @@
 // letters of a DOS name are code page 437; host paths are UTF-8.
 #pragma once
 
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,5 +56,12 @@ std::optional<std::string> ProcessEnvironment(const std::string& name);
 // The process's current directory as a host path; nothing when it cannot
 // be had.
 std::optional<std::string> CurrentFolder();
+
+// The host path of a UTF-8 one (a setting's value, CurrentFolder()).
+std::filesystem::path HostPathFromUtf8(const std::string& utf8);
+
+// std::fopen of a host path, with the mode "rb" or "wb" (on Windows by the
+// UTF-16 name that the path holds there). errno says why it failed.
+FILE* OpenHostFile(const std::filesystem::path& path, const char* mode);
 
 }  // namespace kalo

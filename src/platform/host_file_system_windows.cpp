@@ -396,4 +396,10 @@ std::optional<std::string> CurrentFolder() {
   }
 }
 
+std::filesystem::path HostPathFromUtf8(const std::string& utf8) { return WideFromUtf8(utf8); }
+
+FILE* OpenHostFile(const std::filesystem::path& path, const char* mode) {
+  return ::_wfopen(path.c_str(), WideFromUtf8(mode).c_str());
+}
+
 }  // namespace kalo

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/host_file_system.h"
 #include "preview/ansi_screen.h"
 #include "preview/html_page.h"
 
@@ -38,19 +39,10 @@ std::string Lower(std::string_view text) {
 
 std::string Reason(int error) { return std::strerror(error); }
 
-// fopen for a host path (on Windows a UTF-16 one).
-FILE* OpenFile(const stdfs::path& path, const char* mode) {
-#ifdef _WIN32
-  return ::_wfopen(path.c_str(), std::string_view(mode) == "rb" ? L"rb" : L"wb");
-#else
-  return std::fopen(path.c_str(), mode);
-#endif
-}
-
 // Reads a whole file; on failure returns false with the reason.
 bool ReadFile(const stdfs::path& path, std::string& content, std::string& reason) {
   errno = 0;
-  FILE* f = OpenFile(path, "rb");
+  FILE* f = OpenHostFile(path, "rb");
   if (!f) {
     reason = Reason(errno);
     return false;
@@ -71,7 +63,7 @@ bool ReadFile(const stdfs::path& path, std::string& content, std::string& reason
 
 bool WriteFile(const stdfs::path& path, std::string_view content, std::string& reason) {
   errno = 0;
-  FILE* f = OpenFile(path, "wb");
+  FILE* f = OpenHostFile(path, "wb");
   if (!f) {
     reason = Reason(errno);
     return false;
