@@ -20,10 +20,7 @@
 // sequence.
 
 #include <gtest/gtest.h>
-#ifndef _WIN32
 #include <sys/wait.h>
-#endif
-#include <unistd.h>  // getpid
 
 #include <algorithm>
 #include <cstdlib>
@@ -156,9 +153,6 @@ void CheckScreen(const std::multimap<std::string, std::string>& env, const fs::p
 class EndToEnd : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EndToEnd, OutputFilesMatch) {
-#ifdef _WIN32
-  GTEST_SKIP() << "runs the program through a POSIX shell; on Windows tests/windows/run_e2e.sh runs these cases";
-#endif
   fs::path caseDir = fs::path(KALOSCOPE_FIXTURES) / "e2e" / GetParam();
   std::multimap<std::string, std::string> env;
   {
@@ -195,11 +189,7 @@ TEST_P(EndToEnd, OutputFilesMatch) {
   int runs = std::stoi(get("RUNS", "1"));
   int status = 0;
   for (int i = 0; i < runs; ++i) status = std::system(command.c_str());
-#ifdef _WIN32
-  int code = status;
-#else
   int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
   EXPECT_EQ(code, std::stoi(get("EXIT", "0"))) << ReadBytes(work / "stderr.txt");
 
   std::string errors = ReadBytes(work / "stderr.txt");

@@ -2,9 +2,7 @@
 // terminal (the drawn screen) and elsewhere (plain lines only).
 
 #include <gtest/gtest.h>
-#ifndef _WIN32
 #include <sys/wait.h>
-#endif
 #include <unistd.h>
 
 #include <cstdlib>
@@ -31,19 +29,12 @@ Result RunShell(const stdfs::path& folder, const std::string& command) {
   std::ostringstream s;
   s << in.rdbuf();
   stdfs::remove(out);
-#ifdef _WIN32
-  return {status, s.str()};
-#else
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, s.str()};
-#endif
 }
 
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-#ifdef _WIN32
-    GTEST_SKIP() << "starts the program through a POSIX shell; on Windows tests/windows/run_e2e.sh runs it";
-#endif
     folder_ = stdfs::temp_directory_path() /
               ("kaloscope-program-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -260,13 +263,13 @@ TEST_F(PreviewProgramTest, WritesAPageForEachClrFileAndAnIndex) {
 }
 
 TEST_F(PreviewProgramTest, ArgumentsAndErrors) {
-#ifdef _WIN32
-  const std::string kIsAFolder = ": Permission denied";  // what Windows says of opening a folder
-#else
-  const std::string kIsAFolder = ": Is a directory";
-#endif
   Write("STATS.CLR", "Stats\r\n");
   stdfs::create_directories(folder_ / "blocked" / "STATS.html");  // a folder where the page goes
+  // The host's words for a folder opened as a file: "Is a directory" (on
+  // Windows "Permission denied").
+  errno = 0;
+  ASSERT_EQ(std::fopen((folder_ / "blocked" / "STATS.html").string().c_str(), "wb"), nullptr);
+  const std::string kIsAFolder = std::string(": ") + std::strerror(errno);
   Write("file", "");
   const std::string f = folder_.string();
   struct Case {
