@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/console.h"
@@ -35,7 +38,7 @@ class WindowsConsoleTest : public ::testing::Test {
                                           CONSOLE_TEXTMODE_BUFFER, nullptr);
     EXPECT_NE(buffer_, INVALID_HANDLE_VALUE);
     // The window first, which may be no larger than the buffer.
-    SMALL_RECT window{0, 0, 79, 24};
+    SMALL_RECT window{0, 0, static_cast<SHORT>(std::min(width, 80) - 1), static_cast<SHORT>(std::min(height, 25) - 1)};
     EXPECT_TRUE(::SetConsoleWindowInfo(buffer_, TRUE, &window));
     EXPECT_TRUE(::SetConsoleScreenBufferSize(buffer_, COORD{static_cast<SHORT>(width), static_cast<SHORT>(height)}));
     ::SetConsoleTextAttribute(buffer_, attr);
@@ -126,6 +129,63 @@ TEST_F(WindowsConsoleTest, ABufferWithoutRoomBelowTheCursorScrollsUp) {
   ASSERT_TRUE(::GetConsoleScreenBufferInfo(buffer, &info));
   EXPECT_EQ(info.dwCursorPosition.Y, 29);  // the last line, scrolled up once more
   EXPECT_EQ(TextAt(0, 4, 3), L"top");
+}
+
+// A console smaller than the screen shows its top left corner, over the
+// whole buffer; nothing is written past the buffer's edges.
+TEST_F(WindowsConsoleTest, ASmallerConsoleShowsTheScreensTopLeft) {
+  HANDLE buffer = Buffer(60, 20, 0, 0x07);
+  Console console;
+  WindowsConsoleFrontEnd front(buffer, std::chrono::milliseconds(0));
+  console.SetListener(&front);
+  console.WriteAt(1, 55, "0123456789", 0x1f);  // across the right edge
+  console.WriteAt(20, 1, "row 20", 0x07);
+  console.WriteAt(25, 1, "row 25", 0x07);
+  EXPECT_EQ(front.TopRow(), 0);  // the prompt's line scrolled out
+  EXPECT_EQ(TextAt(54, 0, 6), L"012345");
+  EXPECT_EQ(CellAt(59, 0).Attributes & 0xff, 0x1f);
+  EXPECT_EQ(TextAt(0, 19, 6), L"row 20");
+  front.Finish(console);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  ASSERT_TRUE(::GetConsoleScreenBufferInfo(buffer, &info));
+  EXPECT_EQ(info.dwSize.X, 60);
+  EXPECT_EQ(info.dwSize.Y, 20);
+  EXPECT_EQ(info.dwCursorPosition.Y, 19);
+  EXPECT_EQ(TextAt(0, 18, 6), L"row 20");
+}
+
+// Drawing is paced: within the interval the changes wait, and the last
+// screen is drawn at the end whatever the interval.
+TEST_F(WindowsConsoleTest, ChangesWithinTheIntervalWaitForTheEnd) {
+  HANDLE buffer = Buffer(80, 60, 0, 0x07);
+  Console console;
+  WindowsConsoleFrontEnd front(buffer, std::chrono::hours(1));
+  console.SetListener(&front);
+  console.WriteAt(1, 1, "first", 0x07);
+  EXPECT_EQ(TextAt(0, 1, 5), L"first");
+  for (int i = 0; i < 40; ++i) console.WriteAt(2, 1 + i, "x", 0x07);
+  EXPECT_EQ(TextAt(0, 2, 1), L" ");
+  front.Finish(console);
+  EXPECT_EQ(TextAt(0, 2, 40), std::wstring(40, L'x'));
+}
+
+// Standard output redirected to a file or a pipe is no console: the
+// program writes plain lines there.
+TEST(WindowsConsoleFrontEnd, AFileOrAPipeIsNoConsole) {
+  EXPECT_FALSE(WindowsConsoleFrontEnd::IsConsole(nullptr));
+  EXPECT_FALSE(WindowsConsoleFrontEnd::IsConsole(INVALID_HANDLE_VALUE));
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("kaloscope-console-" + std::to_string(::GetCurrentProcessId()));
+  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(WindowsConsoleFrontEnd::IsConsole(file));
+  ::CloseHandle(file);
+  HANDLE read = nullptr, write = nullptr;
+  ASSERT_TRUE(::CreatePipe(&read, &write, nullptr, 0));
+  EXPECT_FALSE(WindowsConsoleFrontEnd::IsConsole(write));
+  ::CloseHandle(read);
+  ::CloseHandle(write);
 }
 
 }  // namespace
