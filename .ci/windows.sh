@@ -25,13 +25,18 @@ export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="msco
 mkdir -p "$WINEPREFIX"
 wineserver -p
 trap 'wineserver -k || true' EXIT
+# Wine's own services start here, with their output in the log: started by
+# the first test program instead, they would hold its output pipe open and
+# ctest would wait for that test to the end.
+boot=()
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "== wine prefix"
-  wineboot -i > "$build/wineboot.log" 2>&1 || { cat "$build/wineboot.log"; exit 1; }
+  boot=(-i)
 fi
+wineboot "${boot[@]}" > "$build/wineboot.log" 2>&1 || { cat "$build/wineboot.log"; exit 1; }
 
 echo "== Windows tests under wine"
-(cd "$build" && ctest --output-on-failure -j"$jobs")
+(cd "$build" && ctest --output-on-failure --timeout 300 -j"$jobs")
 
 echo "== the screen in a console's cells (script(1) gives wine's programs a console)"
 if ! KALOSCOPE_NEEDS_CONSOLE=1 script -qec \
