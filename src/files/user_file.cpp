@@ -29,6 +29,10 @@ uint64_t HashName(const char* name) {
   return h ^ (h >> 29);
 }
 
+// The tag kept for a used place of the table: 7 bits of the hash that the
+// place does not already stand for, and the top bit so that it is never 0.
+uint8_t TagOf(uint64_t hash) { return static_cast<uint8_t>(0x80 | (hash >> 57)); }
+
 }  // namespace
 
 void EncodeUserRecord(const UserRecord& r, char* b) {
@@ -68,35 +72,39 @@ UserRecord DecodeUserRecord(const char* b) {
 UserTotals::UserTotals(FileSystem& fs) : fs_(fs) {}
 
 size_t UserTotals::Find(const char* name, uint64_t hash) const {
-  if (index_.empty()) return records_.size();
-  const size_t mask = index_.size() - 1;
-  const uint32_t tag = static_cast<uint32_t>(hash >> 32);
+  if (tags_.empty()) return kNone;
+  const size_t mask = tags_.size() - 1;
+  const uint8_t tag = TagOf(hash);
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const uint64_t entry = index_[i];
-    if (entry == 0) return records_.size();
-    if (static_cast<uint32_t>(entry >> 32) != tag) continue;
-    const size_t slot = static_cast<uint32_t>(entry) - 1;
-    if (std::memcmp(records_[slot].userName, name, kNameSize) == 0) return slot;
+    if (tags_[i] == 0) return kNone;
+    if (tags_[i] == tag && std::memcmp(table_[i].record.userName, name, kNameSize) == 0) return i;
   }
 }
 
-void UserTotals::AddToIndex(size_t slot, uint64_t hash) {
-  if (records_.size() * 2 > index_.size()) GrowIndex();
-  const size_t mask = index_.size() - 1;
+void UserTotals::Insert(const UserRecord& r, uint64_t hash) {
+  if ((order_.size() + 1) * 4 > tags_.size() * 3) Grow();
+  const size_t mask = tags_.size() - 1;
   size_t i = hash & mask;
-  while (index_[i] != 0) i = (i + 1) & mask;
-  index_[i] = (hash >> 32 << 32) | static_cast<uint32_t>(slot + 1);
+  while (tags_[i] != 0) i = (i + 1) & mask;
+  tags_[i] = TagOf(hash);
+  table_[i].record = r;
+  order_.push_back(static_cast<uint32_t>(i));
 }
 
-void UserTotals::GrowIndex() {
-  std::vector<uint64_t> old(index_.empty() ? 1024 : index_.size() * 2, 0);
-  old.swap(index_);
-  const size_t mask = index_.size() - 1;
-  for (uint64_t entry : old) {
-    if (entry == 0) continue;
-    size_t i = HashName(records_[static_cast<uint32_t>(entry) - 1].userName) & mask;
-    while (index_[i] != 0) i = (i + 1) & mask;
-    index_[i] = entry;
+void UserTotals::Grow() {
+  // Every record goes into a table twice the size, in the order of the
+  // file, so that of two records of one name the first is still the one
+  // found.
+  std::vector<Slot> oldTable(tags_.empty() ? 1024 : tags_.size() * 2);
+  std::vector<uint8_t> oldTags(oldTable.size(), 0);
+  std::vector<uint32_t> oldOrder;
+  oldOrder.reserve(order_.capacity());
+  oldTable.swap(table_);
+  oldTags.swap(tags_);
+  oldOrder.swap(order_);
+  for (uint32_t position : oldOrder) {
+    const UserRecord& r = oldTable[position].record;
+    Insert(r, HashName(r.userName));
   }
 }
 
@@ -108,11 +116,7 @@ void UserTotals::Load() {
   file.ReadPieces(1, recordsInFile_, [this](const char* bytes, size_t n) {
     for (size_t i = 0; i < n; ++i) {
       const UserRecord r = DecodeUserRecord(bytes + i * kUserRecordSize);
-      // Only the first record of a name is ever found by the search by name.
-      const uint64_t hash = HashName(r.userName);
-      const bool first = Find(r.userName, hash) == records_.size();
-      records_.push_back(r);
-      if (first) AddToIndex(records_.size() - 1, hash);
+      Insert(r, HashName(r.userName));
     }
   });
   partialTail_ = file.Tail();
@@ -124,28 +128,29 @@ void UserTotals::Merge(const UserRecord& call) {
   merged_ = true;
   const uint64_t hash = HashName(call.userName);
   const size_t found = Find(call.userName, hash);
-  if (found == records_.size()) {
-    records_.push_back(call);
-    AddToIndex(found, hash);
+  if (found == kNone) {
+    Insert(call, hash);
     return;
   }
-  AddCall(records_[found], call);
+  AddCall(table_[found].record, call);
 }
 
 void UserTotals::Save() {
   if (!merged_) return;
   WholeFileWriter out(fs_, kUserFile);
   std::string piece;
-  for (size_t i = 0; i < records_.size();) {
-    const size_t n = std::min(records_.size() - i, kRecordPieceBytes / kUserRecordSize);
+  for (size_t i = 0; i < order_.size();) {
+    const size_t n = std::min(order_.size() - i, kRecordPieceBytes / kUserRecordSize);
     piece.resize(n * kUserRecordSize);
-    for (size_t k = 0; k < n; ++k) EncodeUserRecord(records_[i + k], piece.data() + k * kUserRecordSize);
+    for (size_t k = 0; k < n; ++k) {
+      EncodeUserRecord(table_[order_[i + k]].record, piece.data() + k * kUserRecordSize);
+    }
     out.Write(piece);
     i += n;
   }
   // An appended record is written over a broken last record; without an
   // append the broken bytes stay where they were.
-  if (records_.size() == recordsInFile_) out.Write(partialTail_);
+  if (order_.size() == recordsInFile_) out.Write(partialTail_);
   out.Commit();
 }
 

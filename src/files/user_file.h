@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -44,27 +43,36 @@ class UserTotals {
   void Save();
 
  private:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  // One place of the table: a record on a cache line of its own, so that
+  // finding a user and adding a call to it touches one line of memory.
+  struct alignas(64) Slot {
+    UserRecord record;
+  };
+
   void Load();
-  // The slot in records_ of the first record named `name` (30 bytes), or
-  // records_.size() when there is none.
+  // The place of the first record named `name` (30 bytes), or kNone.
   size_t Find(const char* name, uint64_t hash) const;
-  void AddToIndex(size_t slot, uint64_t hash);
-  void GrowIndex();
+  // Puts the record in a free place and at the end of the file's order.
+  void Insert(const UserRecord& r, uint64_t hash);
+  void Grow();
 
   FileSystem& fs_;
   bool loaded_ = false;
   bool merged_ = false;
-  // A deque: a busy month's users (a megabyte and more) grow it a piece
-  // at a time, never copied over as a vector would be.
-  std::deque<UserRecord> records_;
+  // The records in a table by name (open addressing, a power of two of
+  // places, at most three quarters used). tags_ says which places are used
+  // (0 when free) with 7 more bits of the name's hash, so that a search
+  // reads the small tags_ and, nearly always, only the record it is after.
+  // order_ lists the used places in the order of the file: records already
+  // in it, then new names in the order in which they first appeared. A name
+  // that the file holds twice has two places; the first one in the file
+  // lies first on its search path and is the one found.
+  std::vector<Slot> table_;
+  std::vector<uint8_t> tags_;
+  std::vector<uint32_t> order_;
   size_t recordsInFile_ = 0;
   std::string partialTail_;  // bytes of a broken last record, kept while nothing is appended
-  // Open addressing over the 30-byte names: each entry holds a slot in
-  // records_ plus 1 in its low half (0 when free) and the high half of the
-  // name's hash in its high half, so that a probe past another name seldom
-  // has to look at that record; the size is a power of two kept at least
-  // twice the number of records.
-  std::vector<uint64_t> index_;
 };
 
 // The whole file, as a table of slots 1 to the count of whole records.
