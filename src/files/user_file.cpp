@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 #include "model/rank_sort.h"
 #include "platform/record_file.h"
@@ -13,6 +14,9 @@ namespace kalo {
 namespace {
 
 const char* const kUserFile = "KALOUSER.LOG";
+// Calls handed to the merging thread at a time: few hand-overs, and little
+// left to merge when the scan ends.
+constexpr size_t kBatch = 2048;
 constexpr size_t kNameSize = sizeof(UserRecord::userName);
 
 uint64_t HashName(const char* name) {
@@ -69,7 +73,18 @@ UserRecord DecodeUserRecord(const char* b) {
   return r;
 }
 
-UserTotals::UserTotals(FileSystem& fs) : fs_(fs) {}
+UserTotals::UserTotals(FileSystem& fs, Merging merging) : fs_(fs), merging_(merging) {}
+
+UserTotals::~UserTotals() {
+  if (thread_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    batchHanded_.notify_one();
+    thread_.join();
+  }
+}
 
 size_t UserTotals::Find(const char* name, uint64_t hash) const {
   if (tags_.empty()) return kNone;
@@ -124,8 +139,71 @@ void UserTotals::Load() {
 }
 
 void UserTotals::Merge(const UserRecord& call) {
-  if (!loaded_) Load();
+  if (!loaded_) {
+    // The file is read here, before any thread touches the table.
+    Load();
+    if (merging_ == Merging::OnItsOwnThread) {
+      gathered_.reserve(kBatch);
+      try {
+        thread_ = std::thread([this] { MergeBatches(); });
+      } catch (const std::system_error&) {
+        // No thread to be had: the calls are merged as they come.
+      }
+    }
+  }
   merged_ = true;
+  if (!thread_.joinable()) {
+    MergeNow(call);
+    return;
+  }
+  gathered_.push_back(call);
+  if (gathered_.size() == kBatch) HandOver();
+}
+
+void UserTotals::HandOver() {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    batchTaken_.wait(lock, [this] { return handed_.empty(); });
+    handed_.swap(gathered_);
+  }
+  batchHanded_.notify_one();
+}
+
+void UserTotals::MergeBatches() {
+  std::vector<UserRecord> batch;
+  batch.reserve(kBatch);
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      batchHanded_.wait(lock, [this] { return stop_ || !handed_.empty(); });
+      if (handed_.empty()) return;
+      batch.swap(handed_);
+    }
+    batchTaken_.notify_one();
+    if (!failure_) {
+      try {
+        for (const UserRecord& call : batch) MergeNow(call);
+      } catch (...) {
+        failure_ = std::current_exception();
+      }
+    }
+    batch.clear();
+  }
+}
+
+void UserTotals::StopMerging() {
+  if (!thread_.joinable()) return;
+  if (!gathered_.empty()) HandOver();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  batchHanded_.notify_one();
+  thread_.join();
+  if (failure_) std::rethrow_exception(failure_);
+}
+
+void UserTotals::MergeNow(const UserRecord& call) {
   const uint64_t hash = HashName(call.userName);
   const size_t found = Find(call.userName, hash);
   if (found == kNone) {
@@ -136,6 +214,7 @@ void UserTotals::Merge(const UserRecord& call) {
 }
 
 void UserTotals::Save() {
+  StopMerging();
   if (!merged_) return;
   WholeFileWriter out(fs_, kUserFile);
   std::string piece;

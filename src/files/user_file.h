@@ -5,8 +5,12 @@
 // phases load it, rank it five ways and save the first ranking.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/user_record.h"
@@ -29,9 +33,19 @@ UserRecord DecodeUserRecord(const char* bytes);
 // left: records already there updated in place, new names appended in the
 // order in which they first appeared. A run that stops during the scan
 // leaves the file as it was.
+//
+// Merging can run on a thread of its own (Merging::OnItsOwnThread): the
+// calls are then handed over in batches while the scan reads on, and Save
+// waits for the last of them. The file ends the same either way; where no
+// thread can be started, the calls are merged as they come.
 class UserTotals {
  public:
-  explicit UserTotals(FileSystem& fs);
+  enum class Merging { AsCallsCome, OnItsOwnThread };
+
+  explicit UserTotals(FileSystem& fs, Merging merging = Merging::AsCallsCome);
+  ~UserTotals();
+  UserTotals(const UserTotals&) = delete;
+  UserTotals& operator=(const UserTotals&) = delete;
 
   // Adds the call's counts to the first record of the same 30-byte
   // userName (exactly, blanks and case included), or appends the call as a
@@ -39,7 +53,8 @@ class UserTotals {
   void Merge(const UserRecord& call);
 
   // Writes the file whole when anything was merged; leaves it untouched
-  // (not even created) otherwise.
+  // (not even created) otherwise. A failure of the merging thread (out of
+  // memory) is thrown from here.
   void Save();
 
  private:
@@ -51,6 +66,15 @@ class UserTotals {
   };
 
   void Load();
+  void MergeNow(const UserRecord& call);
+  // The merging thread: takes batches until told to stop.
+  void MergeBatches();
+  // Hands the calls gathered so far to the merging thread, once it has
+  // taken the batch before.
+  void HandOver();
+  // Hands over the last calls and waits until the thread has merged them
+  // and ended.
+  void StopMerging();
   // The place of the first record named `name` (30 bytes), or kNone.
   size_t Find(const char* name, uint64_t hash) const;
   // Puts the record in a free place and at the end of the file's order.
@@ -73,6 +97,20 @@ class UserTotals {
   std::vector<uint32_t> order_;
   size_t recordsInFile_ = 0;
   std::string partialTail_;  // bytes of a broken last record, kept while nothing is appended
+
+  // The merging thread, when there is one. The scan fills gathered_; a full
+  // batch moves to handed_ when the thread has emptied it, and the thread
+  // merges it while the scan gathers the next. Only the thread touches the
+  // table while it runs.
+  Merging merging_;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable batchHanded_;
+  std::condition_variable batchTaken_;
+  std::vector<UserRecord> gathered_;
+  std::vector<UserRecord> handed_;
+  bool stop_ = false;
+  std::exception_ptr failure_;  // what stopped the thread's merging
 };
 
 // The whole file, as a table of slots 1 to the count of whole records.
