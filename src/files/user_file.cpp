@@ -16,7 +16,11 @@ namespace {
 const char* const kUserFile = "KALOUSER.LOG";
 // Calls handed to the merging thread at a time: few hand-overs, and little
 // left to merge when the scan ends.
-constexpr size_t kBatch = 2048;
+constexpr size_t kBatch = 4096;
+// Batches that may wait for the merging thread (about 3 MB). The thread is
+// slower than the scan while the table is new and growing, and faster
+// later: the scan goes on meanwhile instead of waiting for it.
+constexpr size_t kBatchesWaiting = 16;
 constexpr size_t kNameSize = sizeof(UserRecord::userName);
 
 uint64_t HashName(const char* name) {
@@ -163,21 +167,29 @@ void UserTotals::Merge(const UserRecord& call) {
 void UserTotals::HandOver() {
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    batchTaken_.wait(lock, [this] { return handed_.empty(); });
-    handed_.swap(gathered_);
+    batchTaken_.wait(lock, [this] { return handed_.size() < kBatchesWaiting; });
+    handed_.push_back(std::move(gathered_));
+    gathered_.clear();
+    if (!spare_.empty()) {
+      gathered_ = std::move(spare_.back());
+      spare_.pop_back();
+    }
   }
   batchHanded_.notify_one();
+  gathered_.reserve(kBatch);
 }
 
 void UserTotals::MergeBatches() {
   std::vector<UserRecord> batch;
-  batch.reserve(kBatch);
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
+      // The batch merged last goes back for the scan to fill again.
+      if (batch.capacity() != 0) spare_.push_back(std::move(batch));
       batchHanded_.wait(lock, [this] { return stop_ || !handed_.empty(); });
       if (handed_.empty()) return;
-      batch.swap(handed_);
+      batch = std::move(handed_.front());
+      handed_.pop_front();
     }
     batchTaken_.notify_one();
     if (!failure_) {

@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -99,16 +100,17 @@ class UserTotals {
   std::string partialTail_;  // bytes of a broken last record, kept while nothing is appended
 
   // The merging thread, when there is one. The scan fills gathered_; a full
-  // batch moves to handed_ when the thread has emptied it, and the thread
-  // merges it while the scan gathers the next. Only the thread touches the
-  // table while it runs.
+  // batch joins the batches handed_ to the thread, which merges them in
+  // turn while the scan gathers the next, and puts each merged batch back
+  // among the spare_ ones. Only the thread touches the table while it runs.
   Merging merging_;
   std::thread thread_;
   std::mutex mutex_;
   std::condition_variable batchHanded_;
   std::condition_variable batchTaken_;
   std::vector<UserRecord> gathered_;
-  std::vector<UserRecord> handed_;
+  std::deque<std::vector<UserRecord>> handed_;
+  std::vector<std::vector<UserRecord>> spare_;
   bool stop_ = false;
   std::exception_ptr failure_;  // what stopped the thread's merging
 };
