@@ -122,7 +122,7 @@ ScanResult Run::Scan() {
   // The board may be writing the log's last line: a line without its line
   // end is left for the next run.
   LineReader log(fs_.OpenRead(logName), LineReader::ReadAhead::Yes, LineReader::LastLine::LeftUnlessEnded);
-  UserTotals users(fs_);
+  UserTotals users(fs_, UserTotals::Merging::OnItsOwnThread);
   const ScanResult result = ScanCallersLog(
       {settings_, state_, doorTable_, bulletinTable_, downloads_, log, lists, users, fs_, console_});
   logReadUpTo_ = log.Offset();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 #include "model/rank_sort.h"
 #include "platform/record_file.h"
@@ -13,6 +14,13 @@ namespace kalo {
 namespace {
 
 const char* const kUserFile = "KALOUSER.LOG";
+// Calls handed to the merging thread at a time: few hand-overs, and little
+// left to merge when the scan ends.
+constexpr size_t kBatch = 4096;
+// Batches that may wait for the merging thread (about 3 MB). The thread is
+// slower than the scan while the table is new and growing, and faster
+// later: the scan goes on meanwhile instead of waiting for it.
+constexpr size_t kBatchesWaiting = 16;
 constexpr size_t kNameSize = sizeof(UserRecord::userName);
 
 uint64_t HashName(const char* name) {
@@ -28,6 +36,10 @@ uint64_t HashName(const char* name) {
   h *= 0x94D049BB133111EBULL;
   return h ^ (h >> 29);
 }
+
+// The tag kept for a used place of the table: 7 bits of the hash that the
+// place does not already stand for, and the top bit so that it is never 0.
+uint8_t TagOf(uint64_t hash) { return static_cast<uint8_t>(0x80 | (hash >> 57)); }
 
 }  // namespace
 
@@ -65,38 +77,53 @@ UserRecord DecodeUserRecord(const char* b) {
   return r;
 }
 
-UserTotals::UserTotals(FileSystem& fs) : fs_(fs) {}
+UserTotals::UserTotals(FileSystem& fs, Merging merging) : fs_(fs), merging_(merging) {}
 
-size_t UserTotals::Find(const char* name, uint64_t hash) const {
-  if (index_.empty()) return records_.size();
-  const size_t mask = index_.size() - 1;
-  const uint32_t tag = static_cast<uint32_t>(hash >> 32);
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const uint64_t entry = index_[i];
-    if (entry == 0) return records_.size();
-    if (static_cast<uint32_t>(entry >> 32) != tag) continue;
-    const size_t slot = static_cast<uint32_t>(entry) - 1;
-    if (std::memcmp(records_[slot].userName, name, kNameSize) == 0) return slot;
+UserTotals::~UserTotals() {
+  if (thread_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    batchHanded_.notify_one();
+    thread_.join();
   }
 }
 
-void UserTotals::AddToIndex(size_t slot, uint64_t hash) {
-  if (records_.size() * 2 > index_.size()) GrowIndex();
-  const size_t mask = index_.size() - 1;
-  size_t i = hash & mask;
-  while (index_[i] != 0) i = (i + 1) & mask;
-  index_[i] = (hash >> 32 << 32) | static_cast<uint32_t>(slot + 1);
+size_t UserTotals::Find(const char* name, uint64_t hash) const {
+  if (tags_.empty()) return kNone;
+  const size_t mask = tags_.size() - 1;
+  const uint8_t tag = TagOf(hash);
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    if (tags_[i] == 0) return kNone;
+    if (tags_[i] == tag && std::memcmp(table_[i].record.userName, name, kNameSize) == 0) return i;
+  }
 }
 
-void UserTotals::GrowIndex() {
-  std::vector<uint64_t> old(index_.empty() ? 1024 : index_.size() * 2, 0);
-  old.swap(index_);
-  const size_t mask = index_.size() - 1;
-  for (uint64_t entry : old) {
-    if (entry == 0) continue;
-    size_t i = HashName(records_[static_cast<uint32_t>(entry) - 1].userName) & mask;
-    while (index_[i] != 0) i = (i + 1) & mask;
-    index_[i] = entry;
+void UserTotals::Insert(const UserRecord& r, uint64_t hash) {
+  if ((order_.size() + 1) * 4 > tags_.size() * 3) Grow();
+  const size_t mask = tags_.size() - 1;
+  size_t i = hash & mask;
+  while (tags_[i] != 0) i = (i + 1) & mask;
+  tags_[i] = TagOf(hash);
+  table_[i].record = r;
+  order_.push_back(static_cast<uint32_t>(i));
+}
+
+void UserTotals::Grow() {
+  // Every record goes into a table twice the size, in the order of the
+  // file, so that of two records of one name the first is still the one
+  // found.
+  std::vector<Slot> oldTable(tags_.empty() ? 1024 : tags_.size() * 2);
+  std::vector<uint8_t> oldTags(oldTable.size(), 0);
+  std::vector<uint32_t> oldOrder;
+  oldOrder.reserve(order_.capacity());
+  oldTable.swap(table_);
+  oldTags.swap(tags_);
+  oldOrder.swap(order_);
+  for (uint32_t position : oldOrder) {
+    const UserRecord& r = oldTable[position].record;
+    Insert(r, HashName(r.userName));
   }
 }
 
@@ -108,11 +135,7 @@ void UserTotals::Load() {
   file.ReadPieces(1, recordsInFile_, [this](const char* bytes, size_t n) {
     for (size_t i = 0; i < n; ++i) {
       const UserRecord r = DecodeUserRecord(bytes + i * kUserRecordSize);
-      // Only the first record of a name is ever found by the search by name.
-      const uint64_t hash = HashName(r.userName);
-      const bool first = Find(r.userName, hash) == records_.size();
-      records_.push_back(r);
-      if (first) AddToIndex(records_.size() - 1, hash);
+      Insert(r, HashName(r.userName));
     }
   });
   partialTail_ = file.Tail();
@@ -120,32 +143,105 @@ void UserTotals::Load() {
 }
 
 void UserTotals::Merge(const UserRecord& call) {
-  if (!loaded_) Load();
+  if (!loaded_) {
+    // The file is read here, before any thread touches the table.
+    Load();
+    if (merging_ == Merging::OnItsOwnThread) {
+      gathered_.reserve(kBatch);
+      try {
+        thread_ = std::thread([this] { MergeBatches(); });
+      } catch (const std::system_error&) {
+        // No thread to be had: the calls are merged as they come.
+      }
+    }
+  }
   merged_ = true;
-  const uint64_t hash = HashName(call.userName);
-  const size_t found = Find(call.userName, hash);
-  if (found == records_.size()) {
-    records_.push_back(call);
-    AddToIndex(found, hash);
+  if (!thread_.joinable()) {
+    MergeNow(call);
     return;
   }
-  AddCall(records_[found], call);
+  gathered_.push_back(call);
+  if (gathered_.size() == kBatch) HandOver();
+}
+
+void UserTotals::HandOver() {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    batchTaken_.wait(lock, [this] { return handed_.size() < kBatchesWaiting; });
+    handed_.push_back(std::move(gathered_));
+    gathered_.clear();
+    if (!spare_.empty()) {
+      gathered_ = std::move(spare_.back());
+      spare_.pop_back();
+    }
+  }
+  batchHanded_.notify_one();
+  gathered_.reserve(kBatch);
+}
+
+void UserTotals::MergeBatches() {
+  std::vector<UserRecord> batch;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      // The batch merged last goes back for the scan to fill again.
+      if (batch.capacity() != 0) spare_.push_back(std::move(batch));
+      batchHanded_.wait(lock, [this] { return stop_ || !handed_.empty(); });
+      if (handed_.empty()) return;
+      batch = std::move(handed_.front());
+      handed_.pop_front();
+    }
+    batchTaken_.notify_one();
+    if (!failure_) {
+      try {
+        for (const UserRecord& call : batch) MergeNow(call);
+      } catch (...) {
+        failure_ = std::current_exception();
+      }
+    }
+    batch.clear();
+  }
+}
+
+void UserTotals::StopMerging() {
+  if (!thread_.joinable()) return;
+  if (!gathered_.empty()) HandOver();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  batchHanded_.notify_one();
+  thread_.join();
+  if (failure_) std::rethrow_exception(failure_);
+}
+
+void UserTotals::MergeNow(const UserRecord& call) {
+  const uint64_t hash = HashName(call.userName);
+  const size_t found = Find(call.userName, hash);
+  if (found == kNone) {
+    Insert(call, hash);
+    return;
+  }
+  AddCall(table_[found].record, call);
 }
 
 void UserTotals::Save() {
+  StopMerging();
   if (!merged_) return;
   WholeFileWriter out(fs_, kUserFile);
   std::string piece;
-  for (size_t i = 0; i < records_.size();) {
-    const size_t n = std::min(records_.size() - i, kRecordPieceBytes / kUserRecordSize);
+  for (size_t i = 0; i < order_.size();) {
+    const size_t n = std::min(order_.size() - i, kRecordPieceBytes / kUserRecordSize);
     piece.resize(n * kUserRecordSize);
-    for (size_t k = 0; k < n; ++k) EncodeUserRecord(records_[i + k], piece.data() + k * kUserRecordSize);
+    for (size_t k = 0; k < n; ++k) {
+      EncodeUserRecord(table_[order_[i + k]].record, piece.data() + k * kUserRecordSize);
+    }
     out.Write(piece);
     i += n;
   }
   // An appended record is written over a broken last record; without an
   // append the broken bytes stay where they were.
-  if (records_.size() == recordsInFile_) out.Write(partialTail_);
+  if (order_.size() == recordsInFile_) out.Write(partialTail_);
   out.Commit();
 }
 

@@ -22,7 +22,11 @@ namespace {
 // larger blocks; the caller's own thread reads less at a time.
 constexpr size_t kReadSize = 1 << 16;
 constexpr size_t kReadAheadSize = 1 << 17;
-constexpr int kReadAheadBlocks = 3;
+constexpr size_t kReadAheadBlocks = 8;
+// The thread reading ahead is woken when this many blocks are free (or when
+// the caller has nothing left to read) and then fills all that are free:
+// waking a thread costs more than cutting a block, so it is done seldom.
+constexpr size_t kRefillAt = kReadAheadBlocks / 2;
 // Room beyond a read for the unfinished line carried over from the block
 // before, so that a block keeps its room as long as lines are shorter.
 constexpr size_t kCarryRoom = 1 << 14;
@@ -93,7 +97,7 @@ class LineReader::Reader {
     }
     std::unique_lock<std::mutex> lock(mutex_);
     free_.push_back(std::move(block));
-    cutterWakes_.notify_one();
+    if (free_.size() == kRefillAt || ready_.empty()) cutterWakes_.notify_one();
     callerWakes_.wait(lock, [this] { return !ready_.empty(); });
     block = std::move(ready_.front());
     ready_.pop_front();
@@ -105,7 +109,12 @@ class LineReader::Reader {
       Block block;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        cutterWakes_.wait(lock, [this] { return stop_ || !free_.empty(); });
+        // Sleeps only with no block free; once woken, fills every free one.
+        if (free_.empty()) {
+          cutterWakes_.wait(lock, [this] {
+            return stop_ || free_.size() >= kRefillAt || (!free_.empty() && ready_.empty());
+          });
+        }
         if (stop_) return;
         block = std::move(free_.front());
         free_.pop_front();

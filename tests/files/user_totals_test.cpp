@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "file_bytes.h"
@@ -34,8 +35,11 @@ TEST(UserTotals, EndsAsMergingCallByCallIntoTheFile) {
   };
   // Few names against many calls: the same caller again within a few calls,
   // new names found again straight after they were added; and enough names
-  // in one round that the index must grow.
-  for (uint32_t names : {3u, 12u, 1500u}) {
+  // in one round that the table must grow. Merged as the calls come and on
+  // a thread of their own (more calls than one batch, the last one short).
+  for (auto [merging, names] : {std::pair{UserTotals::Merging::AsCallsCome, 3u}, {UserTotals::Merging::AsCallsCome, 12u},
+                                 {UserTotals::Merging::AsCallsCome, 1500u}, {UserTotals::Merging::OnItsOwnThread, 3u},
+                                 {UserTotals::Merging::OnItsOwnThread, 1500u}}) {
     std::vector<UserRecord> expected;
     auto call = [&] {
       UserRecord r{};
@@ -54,8 +58,8 @@ TEST(UserTotals, EndsAsMergingCallByCallIntoTheFile) {
 
     MemoryFileSystem fs;
     fs.SetFile("KALOUSER.LOG", before);
-    UserTotals totals(fs);
-    for (int i = 0; i < 4000; ++i) {
+    UserTotals totals(fs, merging);
+    for (int i = 0; i < 5000; ++i) {
       UserRecord c = call();
       totals.Merge(c);
       MergeOneByOne(expected, c);
@@ -64,7 +68,7 @@ TEST(UserTotals, EndsAsMergingCallByCallIntoTheFile) {
     std::string after;
     for (const UserRecord& r : expected) after += testing::UserBytes(r);
     ASSERT_NE(fs.Find("KALOUSER.LOG"), nullptr);
-    EXPECT_EQ(*fs.Find("KALOUSER.LOG"), after) << names << " names";
+    EXPECT_EQ(*fs.Find("KALOUSER.LOG"), after) << names << " names, merging " << static_cast<int>(merging);
   }
 }
 
@@ -74,8 +78,8 @@ TEST(UserTotals, ARunThatStopsBeforeSavingLeavesTheFileAsItWas) {
   SetTextField(before.userName, "AMY ASH");
   before.calls = 3;
   fs.SetFile("KALOUSER.LOG", testing::UserBytes(before));
-  {
-    UserTotals totals(fs);
+  for (auto merging : {UserTotals::Merging::AsCallsCome, UserTotals::Merging::OnItsOwnThread}) {
+    UserTotals totals(fs, merging);
     for (int i = 0; i < 5000; ++i) totals.Merge(before);
   }  // dropped without Save, as when the scan stops with an error
   EXPECT_EQ(*fs.Find("KALOUSER.LOG"), testing::UserBytes(before));
