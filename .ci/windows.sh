@@ -53,8 +53,11 @@ bash tests/windows/run_e2e.sh "$build/kaloscope.exe" "$linux" "$build/e2e"
 echo "== the .zip"
 (cd "$build" && cpack -G ZIP > cpack.log) || { cat "$build/cpack.log"; exit 1; }
 zip=$(ls "$build"/kaloscope-*-windows.zip)
-for member in kaloscope.exe kaloscope-preview.exe README.txt demo/KALOSCOP.CFG; do
-  cmake -E tar tf "$zip" | grep -qx "$member" || { echo "$zip lacks $member"; exit 1; }
+# The listing is read whole first: grep -q stopping at the first match
+# would make the listing fail on a closed pipe.
+members=$(cmake -E tar tf "$zip")
+for member in kaloscope.exe kaloscope-preview.exe README.txt LICENSE.txt demo/KALOSCOP.CFG; do
+  grep -qx "$member" <<< "$members" || { echo "$zip lacks $member"; exit 1; }
 done
 echo "$zip holds the programs, README.txt and the demo board"
 echo "== Windows part: ${SECONDS} s"
