@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "host_folder.h"
 #include "platform/host_file_system.h"
 #include "platform/line_reader.h"
 #include "platform/text_file.h"
@@ -19,37 +20,14 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-class HostFileSystemTest : public ::testing::Test {
+class HostFileSystemTest : public testing::HostFolderTest {
  protected:
+  HostFileSystemTest() : HostFolderTest("host-" + std::to_string(::getpid())) {}
   void SetUp() override {
-    root_ = stdfs::temp_directory_path() /
-            ("kaloscope-host-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    stdfs::remove_all(root_);
+    HostFolderTest::SetUp();
     stdfs::create_directories(root_ / "Bbs" / "Display");
     stdfs::create_directories(root_ / "drive_c" / "SF");
   }
-  void TearDown() override { stdfs::remove_all(root_); }
-
-  HostFileSystem Fs() {
-    return HostFileSystem(root_.string(), [this](const std::string& name) -> std::optional<std::string> {
-      auto it = env_.find(name);
-      if (it == env_.end()) return std::nullopt;
-      return it->second;
-    });
-  }
-  void Put(const stdfs::path& rel, const std::string& bytes) {
-    std::ofstream(root_ / rel, std::ios::binary) << bytes;
-  }
-  std::string Get(const stdfs::path& rel) {
-    std::ifstream in(root_ / rel, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
-  stdfs::path root_;
-  std::map<std::string, std::string> env_;
 };
 
 TEST_F(HostFileSystemTest, FindsEachExistingPartWhateverItsCase) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "host_folder.h"
 #include "platform/host_file_system.h"
 #include "platform/line_reader.h"
 #include "platform/text_file.h"
@@ -53,39 +54,13 @@ class Holder {
   HANDLE h_;
 };
 
-class WindowsFileSystemTest : public ::testing::Test {
+class WindowsFileSystemTest : public testing::HostFolderTest {
  protected:
+  WindowsFileSystemTest() : HostFolderTest("win-" + std::to_string(::GetCurrentProcessId())) {}
   void SetUp() override {
-    root_ = stdfs::temp_directory_path() /
-            ("kaloscope-win-" + std::to_string(::GetCurrentProcessId()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    stdfs::remove_all(root_);
+    HostFolderTest::SetUp();
     stdfs::create_directories(root_ / "DISPLAY");
   }
-  void TearDown() override {
-    std::error_code ignored;
-    stdfs::remove_all(root_, ignored);
-  }
-
-  HostFileSystem Fs() {
-    return HostFileSystem(root_.string(), [this](const std::string& name) -> std::optional<std::string> {
-      auto it = env_.find(name);
-      if (it == env_.end()) return std::nullopt;
-      return it->second;
-    });
-  }
-  void Put(const stdfs::path& rel, const std::string& bytes) {
-    std::ofstream(root_ / rel, std::ios::binary) << bytes;
-  }
-  std::string Get(const stdfs::path& rel) {
-    std::ifstream in(root_ / rel, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
-  stdfs::path root_;
-  std::map<std::string, std::string> env_;
 };
 
 TEST_F(WindowsFileSystemTest, TheCallersLogIsReadAndAppendedToWhileTheBbsHoldsItOpen) {
