@@ -29,7 +29,7 @@ UserRecord DecodeUserRecord(const char* bytes);
 
 // The month's per-user totals while the scan runs. KALOUSER.LOG is read
 // once, each finished call is merged into the records in memory (found by
-// name through an index), and the file is written once when the scan ends.
+// name in a hash table), and the file is written once when the scan ends.
 // The file then holds exactly what merging call by call into it would have
 // left: records already there updated in place, new names appended in the
 // order in which they first appeared. A run that stops during the scan
