@@ -105,13 +105,11 @@ report() { python3 "$work/report.py" "$1" "$lines" "$wc_seconds"; }
 for ((i = 0; i <= runs; i++)); do
   find "$work" -mindepth 1 -maxdepth 1 ! -name start ! -name report.py ! -name timed.py -exec rm -rf {} +
   cp -r "$work/start/." "$work/"
-  sync  # the copy written out now, not by the system during the timed run
   cat "$log" > /dev/null
   if ((i < runs)); then timed first; else timed first memory; fi
 done | report first
 
 for ((i = 0; i <= runs; i++)); do
-  sync  # what the run before wrote
   cat "$log" > /dev/null
   if ((i < runs)); then timed second; else timed second memory; fi
 done | report second
@@ -137,7 +135,6 @@ printf 'new-users log: %d lines; wc -l: %.4f s\n' "$lines" "$wc_seconds"
 for ((i = 0; i <= runs; i++)); do
   find "$work" -mindepth 1 -maxdepth 1 ! -name start ! -name report.py ! -name timed.py -exec rm -rf {} +
   cp -r "$work/start/." "$work/"
-  sync
   cat "$work/CALLERS.LOG" > /dev/null
   if ((i < runs)); then timed first; else timed first memory; fi
 done | python3 "$work/report.py" "new-users" "$lines" "$wc_seconds"
