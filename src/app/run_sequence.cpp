@@ -175,7 +175,7 @@ void Run::Go() {
   WriteUsageBulletin(bulletins_, settings_, state_, today_, AverageDays(today_, finished));
 
   Phase("Reviewing New Users Information");
-  WriteNewUsersBulletin(bulletins_, settings_, state_, ReadNewUserList(fs_));
+  WriteNewUsersBulletin(bulletins_, settings_, state_, NewUserList(fs_));
   SaveStateFile(fs_, state_, monthChanged);
 
   Phase("Checking Door Usages Statistics");

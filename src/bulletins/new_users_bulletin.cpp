@@ -13,7 +13,7 @@ namespace {
 
 // The bulletin line of one list line "[ ] NAME is a new user as of DATE",
 // or false when the line lacks one of its parts.
-bool NewUserLine(const std::string& entry, std::string& line) {
+bool NewUserLine(std::string_view entry, std::string& line) {
   if (Instr(entry, "[ ]") == 0) return false;
   const int p = Instr(entry, "]");
   int q = Instr(entry, "is a");
@@ -39,7 +39,7 @@ bool NewUserLine(const std::string& entry, std::string& line) {
 }  // namespace
 
 void WriteNewUsersBulletin(BulletinServices& services, const Settings& settings, const MonthlyState& st,
-                           const std::vector<std::string>& newUserList) {
+                           const NewUserList& newUserList) {
   PassOptions options;
   options.proceed = [&] { return st.EventCounters[Event::NewUsers] >= 1; };
 
@@ -67,12 +67,12 @@ void WriteNewUsersBulletin(BulletinServices& services, const Settings& settings,
 
     // 4. and on: one line per new user, in the order of the list.
     std::string body;
-    for (const std::string& entry : newUserList) {
-      if (!NewUserLine(entry, body)) continue;
+    newUserList.ForEach([&](std::string_view entry) {
+      if (!NewUserLine(entry, body)) return;
       line = w.DrawColor();
       line += body;
       w.Line(line);
-    }
+    });
   });
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bulletins/writer.h"
+#include "files/operator_lists.h"
 #include "model/month_state.h"
 #include "model/run_date.h"
 #include "model/settings.h"
@@ -33,7 +34,7 @@ void WriteUsageBulletin(BulletinServices& services, const Settings& settings, Mo
 // The month's new users, from the lines of KALONEWU.LST. Not written when
 // the month has no new user.
 void WriteNewUsersBulletin(BulletinServices& services, const Settings& settings, const MonthlyState& state,
-                           const std::vector<std::string>& newUserList);
+                           const NewUserList& newUserList);
 
 // The doors, most entered first, from slots 1 to `records` of the ranked
 // door table (`records` is the length of KALODOOR.LOG).

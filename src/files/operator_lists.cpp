@@ -1,5 +1,6 @@
 #include "files/operator_lists.h"
 
+#include "platform/line_reader.h"
 #include "platform/text_file.h"
 #include "text/basic_text.h"
 
@@ -71,10 +72,15 @@ void OperatorLists::Close() {
   }
 }
 
-std::vector<std::string> ReadNewUserList(FileSystem& fs) {
+NewUserList::NewUserList(FileSystem& fs) : fs_(fs) {
   // Created empty when missing, as a list nobody added to yet.
-  TouchFile(fs, kNewUserList);
-  return ReadAllLines(fs, kNewUserList);
+  TouchFile(fs_, kNewUserList);
+}
+
+void NewUserList::ForEach(const std::function<void(std::string_view)>& entry) const {
+  LineReader reader(fs_.OpenRead(kNewUserList));
+  std::string_view line;
+  while (reader.ReadLineView(line)) entry(line);
 }
 
 }  // namespace kalo

@@ -6,6 +6,7 @@
 // appended through one open file for the whole scan.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,7 +49,19 @@ class OperatorLists {
   std::unique_ptr<List> newUsers_, asleep_, uploads_, unrecognised_;
 };
 
-// The lines of KALONEWU.LST (created empty when missing).
-std::vector<std::string> ReadNewUserList(FileSystem& fs);
+// KALONEWU.LST, read line by line as often as it is gone through (the new
+// users bulletin goes through it once for each of its two files): a month
+// of thousands of new users is never held in memory.
+class NewUserList {
+ public:
+  // Creates the file empty when it is missing.
+  explicit NewUserList(FileSystem& fs);
+  // Calls `entry` with each line of the file, in order, without its line
+  // end.
+  void ForEach(const std::function<void(std::string_view)>& entry) const;
+
+ private:
+  FileSystem& fs_;
+};
 
 }  // namespace kalo

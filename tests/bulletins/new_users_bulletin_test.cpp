@@ -20,7 +20,12 @@ struct NewUsersBulletin : ::testing::Test {
     s.PeriodStartDate = 930601;
     s.LastCallDate = 930614;
   }
-  void Write() { WriteNewUsersBulletin(b.services, b.settings, s, list); }
+  void Write() {
+    std::string text;
+    for (const std::string& line : list) text += line + "\r\n";
+    b.fs.SetFile("KALONEWU.LST", text);
+    WriteNewUsersBulletin(b.services, b.settings, s, NewUserList(b.fs));
+  }
   BulletinRig b;
   MonthlyState s;
   std::vector<std::string> list = {
