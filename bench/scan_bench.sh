@@ -48,7 +48,9 @@ cat "$log" > /dev/null  # into the page cache, as for every run below
 # Each kind of run is timed `runs` times and the best time kept, and so is
 # wc -l, the yardstick (at least five times).
 runs="${RUNS:-5}"
-wc_seconds=$(python3 - "$log" "$runs" <<'PY'
+# The best time of `wc -l FILE` (at least five runs).
+wc_best() {
+  python3 - "$1" "$runs" <<'PY'
 import subprocess, sys, time
 best = None
 for _ in range(max(5, int(sys.argv[2]))):
@@ -58,7 +60,8 @@ for _ in range(max(5, int(sys.argv[2]))):
     best = d if best is None else min(best, d)
 print(f"{best:.4f}")
 PY
-)
+}
+wc_seconds=$(wc_best "$log")
 lines=$(wc -l < "$log")
 bytes=$(stat -c %s "$log")
 printf 'log: %d calls, %d users, %d lines, %.1f MB\n' "$calls" "$users" "$lines" "$(echo "$bytes / 1048576" | bc -l)"
@@ -120,17 +123,7 @@ echo "users in KALOUSER.LOG: $(( $(stat -c %s "$work/KALOUSER.LOG") / 50 ))"
 python3 "$here/make_callers_log.py" "$work/start/CALLERS.LOG" "$calls" "$users" 1 $((calls / 20))
 cat "$work/start/CALLERS.LOG" > /dev/null
 lines=$(wc -l < "$work/start/CALLERS.LOG")
-wc_seconds=$(python3 - "$work/start/CALLERS.LOG" "$runs" <<'PY'
-import subprocess, sys, time
-best = None
-for _ in range(max(5, int(sys.argv[2]))):
-    t = time.perf_counter()
-    subprocess.run(["wc", "-l", sys.argv[1]], stdout=subprocess.DEVNULL, check=True)
-    d = time.perf_counter() - t
-    best = d if best is None else min(best, d)
-print(f"{best:.4f}")
-PY
-)
+wc_seconds=$(wc_best "$work/start/CALLERS.LOG")
 printf 'new-users log: %d lines; wc -l: %.4f s\n' "$lines" "$wc_seconds"
 for ((i = 0; i <= runs; i++)); do
   find "$work" -mindepth 1 -maxdepth 1 ! -name start ! -name report.py ! -name timed.py -exec rm -rf {} +

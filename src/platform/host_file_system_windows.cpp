@@ -101,6 +101,15 @@ bool MoveRetrying(const std::wstring& from, const std::wstring& to, DWORD flags)
   }
 }
 
+// Closes `h` once (it is left invalid, so that a second Close does
+// nothing); a failed close is a failed write of `path`.
+void CloseFile(HANDLE& h, const std::string& path) {
+  if (h == INVALID_HANDLE_VALUE) return;
+  HANDLE closing = h;
+  h = INVALID_HANDLE_VALUE;
+  if (!::CloseHandle(closing)) Fail(path, "cannot be closed");
+}
+
 class WindowsReadStream : public ReadStream {
  public:
   WindowsReadStream(HANDLE h, std::string path) : h_(h), path_(std::move(path)) {}
@@ -135,12 +144,7 @@ class WindowsWriteStream : public WriteStream {
       bytes.remove_prefix(put);
     }
   }
-  void Close() override {
-    if (h_ == INVALID_HANDLE_VALUE) return;
-    HANDLE h = h_;
-    h_ = INVALID_HANDLE_VALUE;
-    if (!::CloseHandle(h)) Fail(path_, "cannot be closed");
-  }
+  void Close() override { CloseFile(h_, path_); }
 
  private:
   HANDLE h_;
@@ -201,12 +205,7 @@ class WindowsRandomFile : public RandomFile {
       Fail(path_, "cannot be emptied");
     }
   }
-  void Close() override {
-    if (h_ == INVALID_HANDLE_VALUE) return;
-    HANDLE h = h_;
-    h_ = INVALID_HANDLE_VALUE;
-    if (!::CloseHandle(h)) Fail(path_, "cannot be closed");
-  }
+  void Close() override { CloseFile(h_, path_); }
 
  private:
   HANDLE h_;

@@ -27,7 +27,7 @@ const char kRestore[] = "\x1b[0m\x1b[?25h\r\n";
 
 TerminalFrontEnd::TerminalFrontEnd(std::function<void(std::string_view)> write,
                                    Clock::duration interval)
-    : write_(std::move(write)), interval_(interval) {}
+    : write_(std::move(write)), pacing_(interval) {}
 
 std::string TerminalFrontEnd::AttributeSequence(uint8_t attr) {
   int fg = attr & 15, bg = (attr >> 4) & 7;
@@ -41,18 +41,7 @@ std::string TerminalFrontEnd::AttributeSequence(uint8_t attr) {
 }
 
 void TerminalFrontEnd::ScreenChanged(const Console& console) {
-  // A scan changes the screen several times per log line, and reading the
-  // clock each time would cost more than the rest of the scan: it is read
-  // at every 16th change (a few log lines), so a change waits at most that
-  // many changes, or the final draw, to be shown.
-  constexpr unsigned kChangesPerClockRead = 16;
-  // Without an interval every change is drawn.
-  if (drawn_ && interval_ > Clock::duration::zero() && ++changesUnread_ < kChangesPerClockRead) return;
-  changesUnread_ = 0;
-  Clock::time_point now = Clock::now();
-  if (drawn_ && now - lastDraw_ < interval_) return;
-  lastDraw_ = now;
-  Draw(console);
+  if (pacing_.DrawNow(drawn_)) Draw(console);
 }
 
 void TerminalFrontEnd::Draw(const Console& console) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/draw_pacing.h"
 
 namespace kalo {
 
@@ -39,9 +40,7 @@ class TerminalFrontEnd : public ConsoleListener {
   void Draw(const Console& console);
 
   std::function<void(std::string_view)> write_;
-  Clock::duration interval_;
-  Clock::time_point lastDraw_{};
-  unsigned changesUnread_ = 0;  // changes since the clock was last read
+  DrawPacing pacing_;
   bool drawn_ = false;
   std::vector<Cell> shown_;
 };

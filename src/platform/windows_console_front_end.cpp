@@ -11,7 +11,7 @@
 namespace kalo {
 
 WindowsConsoleFrontEnd::WindowsConsoleFrontEnd(void* screenBuffer, Clock::duration interval)
-    : out_(screenBuffer), interval_(interval) {
+    : out_(screenBuffer), pacing_(interval) {
   // Every glyph of code page 437 is one UTF-16 unit.
   for (int ch = 0; ch < 256; ++ch) {
     const std::wstring glyph = WideFromUtf8(Cp437Glyph(static_cast<unsigned char>(ch)));
@@ -25,14 +25,7 @@ bool WindowsConsoleFrontEnd::IsConsole(void* handle) {
 }
 
 void WindowsConsoleFrontEnd::ScreenChanged(const Console& console) {
-  // As in TerminalFrontEnd: the clock is read at every 16th change.
-  constexpr unsigned kChangesPerClockRead = 16;
-  if (drawn_ && interval_ > Clock::duration::zero() && ++changesUnread_ < kChangesPerClockRead) return;
-  changesUnread_ = 0;
-  Clock::time_point now = Clock::now();
-  if (drawn_ && now - lastDraw_ < interval_) return;
-  lastDraw_ = now;
-  Draw(console);
+  if (pacing_.DrawNow(drawn_)) Draw(console);
 }
 
 void WindowsConsoleFrontEnd::Start() {

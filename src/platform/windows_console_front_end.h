@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/draw_pacing.h"
 
 namespace kalo {
 
@@ -42,9 +43,7 @@ class WindowsConsoleFrontEnd : public ConsoleListener {
   void Draw(const Console& console);
 
   void* out_;
-  Clock::duration interval_;
-  Clock::time_point lastDraw_{};
-  unsigned changesUnread_ = 0;  // changes since the clock was last read
+  DrawPacing pacing_;
   bool drawn_ = false;
   std::vector<Cell> shown_;
   wchar_t glyphs_[256];
