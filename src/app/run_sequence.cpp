@@ -36,6 +36,24 @@ const char* const kCopyrightLine = "Copyright (c) The Kaloscope developers - fre
 const char* const kSupportLine = "Support: see the README that came with Kaloscope";
 const char* const kThankYouLine = "Thank you for choosing Kaloscope!";
 
+// The four windows of a run, opened and closed in the order of the run.
+constexpr Window kBannerWindow{.top = 1, .left = 1, .height = 6, .width = 78,
+                               .attribute = {Color::White, Color::Red}, .frame = Frame::Double,
+                               .shadow = Shadow::LeftAndBelow};
+constexpr Window kThankYouWindow{.top = 20, .left = 15, .height = 3, .width = 50,
+                                 .attribute = {Color::Yellow, Color::Blue}, .frame = Frame::DoubleAcrossSingleDown,
+                                 .shadow = Shadow::None};
+constexpr Window kStatusWindow{.top = 9, .left = 4, .height = 6, .width = 74,
+                               .attribute = {Color::Blue, Color::Black}, .frame = Frame::Double,
+                               .shadow = Shadow::None};
+constexpr Window kProgressWindow{.top = 7, .left = 2, .height = 3, .width = 78,
+                                 .attribute = {Color::LightBlue, Color::Black}, .frame = Frame::Double,
+                                 .shadow = Shadow::RightAndBelow};
+
+constexpr Attribute kBannerText = kBannerWindow.attribute;
+constexpr Attribute kThankYouText = kThankYouWindow.attribute;
+constexpr Attribute kTitleText{Color::Yellow, Color::Black};
+
 template <typename T>
 void Release(std::vector<T>& table) {
   std::vector<T>().swap(table);
@@ -54,7 +72,7 @@ class Run {
   // A bulletin phase begins: the text area cleared, its title on row 8.
   void Phase(const char* title) {
     console_.ClearTextArea();
-    console_.ShowCentered(8, title, 14);
+    console_.ShowCentered(8, title, kTitleText);
   }
   void ShowStartUp();
   void FinishEarlierRun();
@@ -81,24 +99,26 @@ void Run::ShowStartUp() {
   Console& con = console_;
   con.ClearScreen();
   con.HideCursor();
-  con.OpenWindow(1, 1, 6, 78, 79, 2, 1, 0);
-  con.ShowCentered(1, "[ Kaloscope Ver. 4.0 ]", 79);
-  con.ShowCentered(2, kCopyrightLine, 79);
-  con.ShowCentered(3, kSupportLine, 79);
-  con.OpenWindow(20, 15, 3, 50, 30, 3, 0, 1);
-  con.ShowCentered(21, kThankYouLine, 30);
-  con.OpenWindow(9, 4, 6, 74, 1, 2, 0, 1);
-  con.ShowCentered(10, "Complete Spitfire Callers Log Statistics Program", 14);
-  con.ShowCentered(12, "Checking for presence of KALOSCOP.DAT", 11);
+  con.OpenWindow(kBannerWindow);
+  con.ShowCentered(1, "[ Kaloscope Ver. 4.0 ]", kBannerText);
+  con.ShowCentered(2, kCopyrightLine, kBannerText);
+  con.ShowCentered(3, kSupportLine, kBannerText);
+  con.OpenWindow(kThankYouWindow);
+  con.ShowCentered(21, kThankYouLine, kThankYouText);
+  con.OpenWindow(kStatusWindow);
+  con.ShowCentered(10, "Complete Spitfire Callers Log Statistics Program", kTitleText);
+  con.ShowCentered(12, "Checking for presence of KALOSCOP.DAT", {Color::LightCyan, Color::Black});
 }
 
 void Run::FinishEarlierRun() {
   switch (RunTransaction::Recover(disk_)) {
     case RunTransaction::Leftover::Completed:
-      console_.ShowCentered(11, "The last run had saved its results: its work is finished now", 10);
+      console_.ShowCentered(11, "The last run had saved its results: its work is finished now",
+                            {Color::LightGreen, Color::Black});
       break;
     case RunTransaction::Leftover::Undone:
-      console_.ShowCentered(11, "The last run stopped before saving its results: it is undone", 10);
+      console_.ShowCentered(11, "The last run stopped before saving its results: it is undone",
+                            {Color::LightGreen, Color::Black});
       break;
     case RunTransaction::Leftover::None:
       break;
@@ -147,24 +167,24 @@ void Run::Go() {
     LoadDoorLog(fs_, doorTable_, DoorLogExcess::Stop);
   }
   settings_ = ReadConfiguration(fs_, doorTable_, bulletinTable_);
-  con.ShowCentered(13, "Loading DAILY DATA LOG files!", 12);
+  con.ShowCentered(13, "Loading DAILY DATA LOG files!", {Color::LightRed, Color::Black});
   LoadDoorLog(fs_, doorTable_, DoorLogExcess::Ignore);
   LoadMonthDownloads(fs_, downloads_);
 
   // 7. and 8.
-  con.CloseWindow(1);
-  con.CloseWindow(1);
+  con.CloseWindow();  // the status window
+  con.CloseWindow();  // the thank-you window
   con.SetTextArea(10, 22);
-  con.SetColor(15, 1);
+  con.SetColor({Color::White, Color::Blue});
 
   // 9. to 11. The scan.
   const ScanResult scan = Scan();
   const bool monthChanged = scan.monthChanged;
 
   // 12. and 13.
-  con.SetColor(15, 0);
+  con.SetColor({Color::White, Color::Black});
   con.ClearTextArea();
-  con.OpenWindow(7, 2, 3, 78, 9, 2, 2, 0);
+  con.OpenWindow(kProgressWindow);
 
   // 14. The bulletin phases.
   Phase("Making the Statistics Bulletins");
@@ -241,8 +261,8 @@ void Run::Go() {
   fs_.Commit();
 
   // 16.
-  con.CloseWindow(1);
-  con.CloseWindow(1);
+  con.CloseWindow();  // the progress window
+  con.CloseWindow();  // the banner window
   con.ClearTextArea();
 }
 
@@ -278,6 +298,8 @@ RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& 
     console.PrintLine({}, Echo::No);
     console.PrintLine("Kaloscope stopped: " + outcome.error, Echo::No);
   }
+  // The screen as the run left it, for whoever reads it next.
+  console.WriteWaitingLines();
   return outcome;
 }
 

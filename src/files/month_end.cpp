@@ -34,7 +34,7 @@ std::string FreeArchiveName(FileSystem& fs, const FinishedMonth& finished, const
 void DeleteWithNotice(FileSystem& fs, Console& console, const std::string& fileName, int& row) {
   ++row;
   if (fs.Exists(fileName) && !fs.Remove(fileName)) throw RunError(fileName, "cannot be deleted");
-  console.WriteAt(row, 3, fileName + " Deleted", 7);
+  console.WriteAt(row, 3, fileName + " Deleted", {Color::LightGrey, Color::Black});
 }
 
 // The first `bytes` bytes of `source`, a piece at a time, as the new file

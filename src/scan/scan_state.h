@@ -27,6 +27,8 @@ struct ScanState {
 };
 
 // Shows a log line in the text area: from column 7, in `color` on black.
-inline void ShowLogLine(ScanState& s, int color, std::string_view text) { s.in.console.ShowLine(7, color, text); }
+inline void ShowLogLine(ScanState& s, int color, std::string_view text) {
+  s.in.console.ShowLine(7, Attribute::OfForegroundNumber(color), text);
+}
 
 }  // namespace kalo

@@ -18,7 +18,7 @@ namespace {
 
 constexpr size_t kShownWidth = 72;   // log lines are shown and listed cut to this
 constexpr size_t kHeaderWidth = 78;  // the header on row 9, its leading blank included, is padded to this
-constexpr int kHeaderAttr = 31;      // bright white on blue
+constexpr Attribute kHeaderAttr{Color::White, Color::Blue};
 constexpr int kSpeedOfClass[] = {0, 300, 1200, 2400, 4800, 9600, 2000, 4400, 6800};
 
 float Seconds(std::string_view hour, std::string_view minute, std::string_view second) {
@@ -330,8 +330,7 @@ bool Scanner::SkipToNextCall() {
   ReadLogLine();
   s_.lineColor += 1;
   if (s_.lineColor > 15) s_.lineColor = 1;
-  Console& console = s_.in.console;
-  console.WriteAt(console.CursorRow(), console.CursorColumn(), NumberText(s_.callNumber), s_.lineColor);
+  s_.in.console.WriteAtCursor(NumberText(s_.callNumber), Attribute::OfForegroundNumber(s_.lineColor));
   return true;
 }
 

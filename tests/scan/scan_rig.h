@@ -39,7 +39,7 @@ struct ScanRig {
   ScanRig() {
     settings.callersLog = "CALLERS.LOG";
     console.SetTextArea(10, 22);
-    console.SetColor(15, 1);
+    console.SetColor({Color::White, Color::Blue});
   }
 
   // What the scan reads and updates, with the given log, lists and user
@@ -61,6 +61,7 @@ struct ScanRig {
     UserTotals users(fs);
     const ScanResult result = ScanCallersLog(Input(reader, lists, users));
     lists.Close();
+    console.WriteWaitingLines();
     return result;
   }
 
@@ -69,8 +70,10 @@ struct ScanRig {
     return f ? *f : std::string();
   }
 
-  // The text of `row` from `column` on, blanks at the end removed.
-  std::string Row(int row, int column = 1) const {
+  // The text of `row` from `column` on, blanks at the end removed (the
+  // lines that wait written first).
+  std::string Row(int row, int column = 1) {
+    console.WriteWaitingLines();
     std::string t = console.RowText(row).substr(static_cast<size_t>(column - 1));
     while (!t.empty() && t.back() == ' ') t.pop_back();
     return t;
