@@ -18,11 +18,14 @@
 #include "files/run_transaction.h"
 #include "files/state_file.h"
 #include "files/user_file.h"
+#include "files/user_totals.h"
 #include "model/download_table.h"
 #include "model/month_state.h"
 #include "model/run_date.h"
 #include "model/settings.h"
 #include "model/tables.h"
+#include "model/top_users.h"
+#include "model/user_ranking.h"
 #include "model/user_record.h"
 #include "platform/line_reader.h"
 #include "platform/text_file.h"
@@ -224,31 +227,33 @@ void Run::Go() {
   if (monthChanged) UpdateTopThousand(fs_, con);
   downloads_ = DownloadTable();
 
+  // The sorts' progress: one "." per range sorted.
+  const auto dot = [&con] { con.Dot(); };
   Phase("   Loading This Months Users   ");
   UserTable users = LoadUserTable(fs_);
 
   Phase("Finding All Callers This Month ");
-  RankUsers(con, users, UserRanking::Calls);
+  RankUsers(users, UserRanking::Calls, dot);
   SaveUserTable(fs_, users);
   con.ClearTextArea();
   WriteCallersBulletin(bulletins_, settings_, users, state_);
 
   Phase("  Users With Most Logon Hours  ");
-  RankUsers(con, users, UserRanking::Hours);
+  RankUsers(users, UserRanking::Hours, dot);
   WriteTopUsers(bulletins_, settings_, users, UserRanking::Hours, state_);
 
   TopUsers top;
   Phase("  Sorting Top File Uploaders   ");
-  RankUsers(con, users, UserRanking::Uploads);
+  RankUsers(users, UserRanking::Uploads, dot);
   FillTopUploaders(users, top);
 
   Phase("  Sorting Top File Downloaders ");
-  RankUsers(con, users, UserRanking::Downloads);
+  RankUsers(users, UserRanking::Downloads, dot);
   FillTopDownloaders(users, top);
   WriteUpDownBulletin(bulletins_, settings_, top, users.userCount(), state_);
 
   Phase(" Searching For Top Door Users  ");
-  RankUsers(con, users, UserRanking::DoorUses);
+  RankUsers(users, UserRanking::DoorUses, dot);
   WriteTopUsers(bulletins_, settings_, users, UserRanking::DoorUses, state_);
 
   // 15. The month end.

@@ -30,4 +30,8 @@ void LoadDoorLog(FileSystem& fs, DoorTable& doors, DoorLogExcess excess);
 // records.
 uint64_t SaveDoorLog(FileSystem& fs, const DoorTable& doors);
 
+// The month end: the month's door usage is gone. Returns the file's name,
+// for the notice.
+std::string DeleteDoorLog(FileSystem& fs);
+
 }  // namespace kalo

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/rank_sort.h"
+#include "platform/file_commands.h"
 #include "platform/record_file.h"
 #include "platform/text_file.h"
 #include "text/coding.h"
@@ -215,6 +216,16 @@ std::vector<DownloadEntry> LoadTopThousand(FileSystem& fs) {
   // The top list is at most 1000 entries; a longer file (not written by
   // this program) is read up to its 1000th record.
   return LoadRecords(fs, kTopThousandLog, kTableCapacity);
+}
+
+std::string AgeDownloadLogs(FileSystem& fs) {
+  RemoveFile(fs, kMonthBeforeLastLog);
+  RenameFile(fs, kLastMonthLog, kMonthBeforeLastLog);
+  if (fs.Exists(kMonthLog) && !RenameFile(fs, kMonthLog, kLastMonthLog)) {
+    throw RunError(kMonthLog, std::string("cannot be renamed to ") + kLastMonthLog +
+                                  "; the month's download counts are kept as they are");
+  }
+  return kMonthBeforeLastLog;
 }
 
 }  // namespace kalo

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_commands.h"
 #include "platform/line_reader.h"
 #include "platform/text_file.h"
 #include "text/basic_text.h"
@@ -150,6 +151,11 @@ void SaveStateFile(FileSystem& fs, MonthlyState& s, bool monthChanged) {
   // Written to a new file and then put in place, so that a failure half way
   // never leaves a cut state file (which would restart the month from zero).
   ReplaceFileWhole(fs, kStateFile, JoinDosLines(lines));
+}
+
+std::string DeleteStateFile(FileSystem& fs) {
+  RemoveFile(fs, kStateFile);
+  return kStateFile;
 }
 
 }  // namespace kalo

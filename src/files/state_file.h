@@ -2,6 +2,8 @@
 // text file of nine lines of comma-separated numbers.
 #pragma once
 
+#include <string>
+
 #include "model/month_state.h"
 #include "platform/file_system.h"
 
@@ -24,5 +26,10 @@ LoadedState LoadStateFile(FileSystem& fs, int todayDay);
 // month the counters are zeroed first (in `state` too) and the period and
 // last-call lines are written as "0,0,0" and "0,0".
 void SaveStateFile(FileSystem& fs, MonthlyState& state, bool monthChanged);
+
+// The month end: the month's counters are gone, so that the next run
+// starts the new month from nothing. Returns the file's name, for the
+// notice.
+std::string DeleteStateFile(FileSystem& fs);
 
 }  // namespace kalo

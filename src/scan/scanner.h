@@ -4,7 +4,7 @@
 
 #include "files/month_end.h"
 #include "files/operator_lists.h"
-#include "files/user_file.h"
+#include "files/user_totals.h"
 #include "model/download_table.h"
 #include "model/month_state.h"
 #include "model/settings.h"
