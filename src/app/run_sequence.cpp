@@ -156,13 +156,13 @@ ScanResult Run::Scan() {
 void Run::Go() {
   Console& con = console_;
 
-  // 1. to 3. The tables are created with the run; the start-up display;
-  // what an earlier run left half done, finished or undone.
+  // The tables are created with the run. The start-up windows; what an
+  // earlier run left half done, finished or undone.
   ShowStartUp();
   FinishEarlierRun();
   fs_.Begin();
 
-  // 4. to 6. State, configuration, daily data logs.
+  // The state, the configuration and the daily data logs.
   LoadedState loaded = LoadStateFile(fs_, today_.day);
   state_ = loaded.state;
   if (loaded.found) {
@@ -174,22 +174,22 @@ void Run::Go() {
   LoadDoorLog(fs_, doorTable_, DoorLogExcess::Ignore);
   LoadMonthDownloads(fs_, downloads_);
 
-  // 7. and 8.
+  // The start-up windows close, but for the banner; the scan's text area.
   con.CloseWindow();  // the status window
   con.CloseWindow();  // the thank-you window
   con.SetTextArea(10, 22);
   con.SetColor({Color::White, Color::Blue});
 
-  // 9. to 11. The scan.
+  // The scan of the callers log.
   const ScanResult scan = Scan();
   const bool monthChanged = scan.monthChanged;
 
-  // 12. and 13.
+  // The progress window, over the scan's caller line.
   con.SetColor({Color::White, Color::Black});
   con.ClearTextArea();
   con.OpenWindow(kProgressWindow);
 
-  // 14. The bulletin phases.
+  // The bulletin phases, each under its title.
   Phase("Making the Statistics Bulletins");
   WriteOverallStatistics(bulletins_, settings_, state_);
 
@@ -256,7 +256,7 @@ void Run::Go() {
   RankUsers(users, UserRanking::DoorUses, dot);
   WriteTopUsers(bulletins_, settings_, users, UserRanking::DoorUses, state_);
 
-  // 15. The month end.
+  // The month end, on the run that found the first call of a new month.
   if (monthChanged) {
     RunMonthEndCommands(fs_, settings_.callersLog, scan.finished, logReadUpTo_);
     AnnounceMonthChange(fs_, con);
@@ -265,7 +265,7 @@ void Run::Go() {
   // The commit point: every file the run changed, at once.
   fs_.Commit();
 
-  // 16.
+  // The windows close; the text area is left clear.
   con.CloseWindow();  // the progress window
   con.CloseWindow();  // the banner window
   con.ClearTextArea();

@@ -24,16 +24,15 @@ struct UserRun {
   void Rank(UserRanking ranking) { RankUsers(users, ranking, [] {}); }
 };
 
-UserRecord User(const std::string& name, int calls, float minutes = 0, int up = 0, int down = 0,
-                int doors = 0) {
+// A user of `calls` calls and `minutes` on line, with other counts made
+// from them so that a record that lands in the wrong place shows.
+UserRecord User(const std::string& name, int calls, float minutes = 0) {
   UserRecord r{};
   SetTextField(r.userName, name);
   r.calls = static_cast<int16_t>(calls);
   r.minutesOnline = minutes;
-  r.filesUploaded = static_cast<int16_t>(up);
-  r.filesDownloaded = static_cast<int16_t>(down);
-  r.doorsEntered = static_cast<int16_t>(doors);
   r.messagesLeft = static_cast<int16_t>(calls * 2);
+  r.extensionsUsed = static_cast<int16_t>(calls + 1);
   return r;
 }
 

@@ -16,16 +16,10 @@
 #include "platform/console.h"
 #include "platform/line_reader.h"
 #include "scan/scanner.h"
+#include "testing/dos_text.h"
 #include "testing/memory_file_system.h"
 
 namespace kalo::testing {
-
-// Lines joined with CR LF after each: the bytes of a DOS text file.
-inline std::string Dos(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines) out += line + "\r\n";
-  return out;
-}
 
 struct ScanRig {
   MemoryFileSystem fs;
