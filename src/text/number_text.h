@@ -3,6 +3,7 @@
 // text form that reaches the state file, the lists and the bulletins.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,36 +19,22 @@ constexpr size_t kNumberTextRoom = 16;
 // Writes the number text at `out`, with blanks in front of it up to
 // `width` characters; returns its end. `out` has room for the larger of
 // kNumberTextRoom and `width` characters.
+//
+// Whole numbers below 10,000,000 (counters, call numbers, dates) are
+// written by a short way of their own, which must give what the general
+// rule gives (GeneralNumberText): on the benchmark month (200,000 calls) a
+// first run took 40 % longer without it (151 against 108 ms, best of 9
+// with the machine under load).
 char* WriteNumberText(float value, char* out, size_t width = 0);
-// The length of the number's text (as WriteNumberText writes it, no width).
-size_t NumberTextLength(float value);
 // The number text worked out by the general rule alone, without the short
-// way that NumberText takes for whole numbers (which must give the same).
+// way for whole numbers.
 std::string GeneralNumberText(float value);
 // The same without blanks: "12", ".5".
 std::string TrimmedNumberText(float value);
 
 // The number that `text` begins with: leading blanks skipped, an optional
 // sign, digits, an optional point and fraction; 0 when there is none.
-float GeneralTextToNumber(std::string_view text);
-
-// The same, inline and short for the usual fields of the callers log
-// (times, dates, counts: blanks, then up to nine digits, ended by the end
-// of the text or by a character that is neither a digit nor a point),
-// which every call has several of.
-inline float TextToNumber(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  uint32_t whole = 0;
-  size_t j = i;
-  for (; j < text.size() && j - i < 9 && text[j] >= '0' && text[j] <= '9'; ++j) {
-    whole = whole * 10 + static_cast<uint32_t>(text[j] - '0');
-  }
-  if (j > i && (j == text.size() || (text[j] != '.' && (text[j] < '0' || text[j] > '9')))) {
-    return static_cast<float>(whole);
-  }
-  return GeneralTextToNumber(text);
-}
+float TextToNumber(std::string_view text);
 
 // Nearest whole number, an exact half going to the even neighbour. Values
 // beyond the range of long long are clamped (never undefined behaviour).
