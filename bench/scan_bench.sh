@@ -8,7 +8,11 @@
 # of `wc -l`; peak memory under 64 MB. Then the first run of a month in
 # which every caller is new and a twentieth of the calls upload a file
 # (20,000 new users, 10,000 uploads), also within 10 times `wc -l` (of its
-# own log, which is a little longer).
+# own log, which is a little longer). Last a realistic month of a small
+# board, 3,000 calls by 300 callers: a first and a second run, where the
+# program's start and its bulletins weigh more than the log.
+#
+# What each speed mechanism buys: bench/mechanisms.py.
 #
 # usage: bench/scan_bench.sh [path to kaloscope] [calls] [users]
 set -euo pipefail
@@ -132,3 +136,18 @@ for ((i = 0; i <= runs; i++)); do
   if ((i < runs)); then timed first; else timed first memory; fi
 done | python3 "$work/report.py" "new-users" "$lines" "$wc_seconds"
 echo "new users in KALONEWU.LST: $(grep -c . "$work/KALONEWU.LST"), uploads in KALOUPLD.LST: $(grep -c . "$work/KALOUPLD.LST")"
+
+# A realistic month: 3,000 calls by 300 callers; a first run, then a second.
+python3 "$here/make_callers_log.py" "$work/start/CALLERS.LOG" 3000 300
+cat "$work/start/CALLERS.LOG" > /dev/null
+lines=$(wc -l < "$work/start/CALLERS.LOG")
+wc_seconds=$(wc_best "$work/start/CALLERS.LOG")
+printf 'realistic log: %d lines; wc -l: %.4f s\n' "$lines" "$wc_seconds"
+for ((i = 0; i <= runs; i++)); do
+  find "$work" -mindepth 1 -maxdepth 1 ! -name start ! -name report.py ! -name timed.py -exec rm -rf {} +
+  cp -r "$work/start/." "$work/"
+  if ((i < runs)); then timed first; else timed first memory; fi
+done | python3 "$work/report.py" "first" "$lines" "$wc_seconds"
+for ((i = 0; i <= runs; i++)); do
+  if ((i < runs)); then timed second; else timed second memory; fi
+done | python3 "$work/report.py" "second" "$lines" "$wc_seconds"

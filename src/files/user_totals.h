@@ -1,4 +1,4 @@
-// The month's per-user totals while the scan runs (see UserTotals).
+// The month's per-user totals while the scan merges its calls into them.
 #pragma once
 
 #include <condition_variable>
@@ -26,7 +26,13 @@ namespace kalo {
 // Merging can run on a thread of its own (Merging::OnItsOwnThread): the
 // calls are then handed over in batches while the scan reads on, and Save
 // waits for the last of them. The file ends the same either way; where no
-// thread can be started, the calls are merged as they come.
+// thread can be started, the calls are merged as they come. Measured with
+// bench/mechanisms.py (best of 11): merging is a fifth of a first run's
+// work on the benchmark month of 200,000 calls (29 of 142 ms processor
+// time; 25 of 150 ms on the month of 20,000 new users), which the thread
+// takes off the scan's path when a core is free. With both cores busy
+// with other work (load 4 to 10) the wall time it saved ranged from
+// nothing to 38 % between invocations.
 class UserTotals {
  public:
   enum class Merging { AsCallsCome, OnItsOwnThread };

@@ -22,9 +22,10 @@ constexpr size_t kNumberTextRoom = 16;
 //
 // Whole numbers below 10,000,000 (counters, call numbers, dates) are
 // written by a short way of their own, which must give what the general
-// rule gives (GeneralNumberText): on the benchmark month (200,000 calls) a
-// first run took 40 % longer without it (151 against 108 ms, best of 9
-// with the machine under load).
+// rule gives (GeneralNumberText). Measured with bench/mechanisms.py
+// (processor time, best of 11): without it a first run over the benchmark
+// month of 200,000 calls took 45 % more (197 against 136 ms), the month of
+// 20,000 new users 36 % more, and a second run 56 % more.
 char* WriteNumberText(float value, char* out, size_t width = 0);
 // The number text worked out by the general rule alone, without the short
 // way for whole numbers.
