@@ -244,6 +244,34 @@ TEST_P(SplitRun, TwoRunsLeaveWhatOneRunLeaves) {
   EXPECT_EQ(differing, 0) << "of " << cuts.size() << " cuts; the first: " << first;
 }
 
+// The resume point belongs to the state saved with it: a KALOSCOP.DAT put
+// back from a copy has the log read whole, so the calls counted since the
+// copy are counted again from it, as they were the first time.
+TEST(ResumePoint, AStatePutBackFromACopyReadsTheWholeLog) {
+  std::vector<std::string> first, second;
+  for (int n = 1; n <= 4; ++n) {
+    auto& lines = n <= 2 ? first : second;
+    const std::string name = n % 2 ? "ANN LEE" : "BOB KING";
+    for (const std::string& l : {"CALLER # " + std::to_string(n), name + " called at 10:00:00 on 06-1" +
+                                     std::to_string(n) + "-93, 2400 Baud.", std::string("NEW USER"),
+                                 name + " off at 10:10:00"}) {
+      lines.push_back(l);
+    }
+  }
+  MemoryRun run;
+  run.fs.SetFile("KALOSCOP.CFG", kConfiguration);
+  run.fs.SetFile("CALLERS.LOG", Dos(first));
+  ASSERT_EQ(run.Go("06-30-1993").exitCode, 0);
+  const std::string copy = run.File("KALOSCOP.DAT");
+  run.fs.SetFile("CALLERS.LOG", Dos(first) + Dos(second));
+  ASSERT_EQ(run.Go("06-30-1993").exitCode, 0);
+  const std::string counted = run.File("KALOSCOP.DAT");
+  EXPECT_NE(counted, copy);
+  run.fs.SetFile("KALOSCOP.DAT", copy);
+  ASSERT_EQ(run.Go("06-30-1993").exitCode, 0);
+  EXPECT_EQ(run.File("KALOSCOP.DAT"), counted);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cuts, SplitRun, ::testing::Combine(::testing::Range(0, kKinds), ::testing::Bool()),
                          [](const auto& info) {
                            return std::string(kKindNames[std::get<0>(info.param)]) +
