@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 
-#include "files/month_end.h"
 #include "files/operator_lists.h"
 #include "files/user_file.h"
 #include "model/download_table.h"
