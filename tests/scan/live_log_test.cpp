@@ -64,6 +64,23 @@ TEST(LiveLog, TheLastCallWaitsUntilItsNameLineIsWritten) {
   }
 }
 
+// The end of the log is looked at in growing pieces until a call record
+// begins in one: a long call is waited for as a short one.
+TEST(LiveLog, ALongLastCallWaitsAsAShortOne) {
+  const std::vector<std::string> events(6000, "Downloaded C:\\FILES\\A.ZIP at 10:01:00 and more text");
+  for (bool ended : {false, true}) {
+    ScanRig rig;
+    const std::string log = kFirstCalls + Call(103, "CAL DAY", "06-12-93", events, ended);
+    ASSERT_GT(log.size() - kFirstCalls.size(), 1u << 18);
+    const ScanResult result = rig.Scan(log, ScanRig::LiveLog());
+    EXPECT_EQ(result.bytesRead, ended ? log.size() : kFirstCalls.size()) << ended;
+    EXPECT_EQ(rig.state.EventCounters[Event::FilesDownloaded], ended ? 6001 : 1) << ended;
+  }
+  // No line end anywhere: nothing is read.
+  ScanRig rig;
+  EXPECT_EQ(rig.Scan(std::string(1 << 17, 'x'), ScanRig::LiveLog()).bytesRead, 0u);
+}
+
 // At the first call of a new month the rest of the log goes to NEW.LOG, up
 // to a last call still going on: that one goes to the new log with what
 // the board writes after it.
