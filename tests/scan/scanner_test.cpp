@@ -380,6 +380,39 @@ TEST(Scanner, LinesShownInTheirColoursAndListedInTestMode) {
   EXPECT_EQ(rig.File("KALOTEST.LST"), Dos({unknown.substr(0, 72)}));
 }
 
+// An upload line is shown at once in yellow; the line after it, read as it
+// stands, is its description, shown in its place and looked at by the
+// twelve-character rules only. At the end of the log the upload line stays.
+TEST(Scanner, UploadDescriptions) {
+  ScanRig rig;
+  rig.Scan(Dos({"CALLER # 1", "Ann Lee called at 10:00:00 on 06-01-93 at 2400 Baud.",
+                "Uploaded TETRIS.ZIP 12345 bytes", "   A game of falling blocks  ",
+                "UPLOADED NEWS.TXT FOR ALL", "Changed password", "Uploaded NEW USER.ZIP", "NEW USER",
+                "Uploaded LAST.ZIP 1 bytes"}));
+  struct Shown {
+    std::string text;
+    int attr;
+  };
+  const Shown rows[] = {{"Uploaded TETRIS.ZIP 12345 bytes", 14}, {"   A game of falling blocks", 13},
+                        {"UPLOADED NEWS.TXT FOR ALL", 14},       {"Changed password", 12},
+                        {"Uploaded NEW USER.ZIP", 14},           {"NEW USER", 13},
+                        {"Uploaded LAST.ZIP 1 bytes", 14},       {"Uploaded LAST.ZIP 1 bytes", 13}};
+  int row = 10;
+  for (const Shown& s : rows) {
+    EXPECT_EQ(rig.Row(row, 7), s.text) << row;
+    EXPECT_EQ(rig.console.At(row, 7).attr, s.attr) << row;
+    ++row;
+  }
+  EXPECT_EQ(rig.state.EventCounters[Event::FilesUploaded], 3);
+  EXPECT_EQ(rig.state.EventCounters[Event::SysopUploads], 1);
+  EXPECT_EQ(rig.state.EventCounters[Event::PasswordChanges], 1);
+  EXPECT_EQ(rig.state.EventCounters[Event::NewUsers], 0);  // a description, not a new user
+  EXPECT_EQ(rig.File("KALOUPLD.LST"), Dos({"TETRIS.ZIP      Uploaded By Ann Lee  On 06-01-93",
+                                           "NEWS.TXT       SYSOP Upload By Ann Lee  On 06-01-93",
+                                           "NEW             Uploaded By Ann Lee  On 06-01-93",
+                                           "LAST.ZIP        Uploaded By Ann Lee  On 06-01-93"}));
+}
+
 TEST(Scanner, UnrecognisedLinesAreNotListedOutsideTestMode) {
   ScanRig rig;
   rig.Scan(Dos({"CALLER # 1", "Ann Lee called at 10:00:00 on 06-01-93 at 2400 Baud.", "Huh?"}));
