@@ -24,31 +24,8 @@ constexpr int kHeaderAttr = 31;      // bright white on blue
 constexpr int kShownColumn = 7;      // where a log line is shown in the text area
 const char* const kSearchNotice = "Searching Log For Last Caller! ";
 
-// The lines the scan itself shows without classifying them, by their first
-// 7 characters in any case; a rule line is not shown at all.
-struct OwnLine {
-  std::string_view upperPrefix;
-  LineColor color;  // None: not shown
-};
-constexpr OwnLine kOwnLines[] = {
-    {"-------", LineColor::None},       {"RETURNE", LineColor::Brown},     {"ERROR C", LineColor::LightGrey},
-    {"CONNECT", LineColor::DarkGrey},   {">>> THI", LineColor::LightBlue},
-};
 // A transfer summary: "bps" and "cps" both after the first column.
 constexpr LineColor kTransferColor = LineColor::LightBlue;
-
-// The row of kOwnLines a line's first character can begin, by that
-// character in upper case (-1: none).
-std::array<signed char, 256> OwnLineIndex() {
-  std::array<signed char, 256> index;
-  index.fill(-1);
-  for (size_t k = 0; k < std::size(kOwnLines); ++k) {
-    const unsigned char c = static_cast<unsigned char>(kOwnLines[k].upperPrefix[0]);
-    index[c] = static_cast<signed char>(k);
-    if (c >= 'A' && c <= 'Z') index[c - 'A' + 'a'] = static_cast<signed char>(k);
-  }
-  return index;
-}
 
 // The speed classes 1 to 8 by their speeds; 19200 and faster is class 9.
 constexpr float kClassSpeeds[] = {0, 300, 1200, 2400, 4800, 9600, 12000, 14400, 16800};
@@ -75,7 +52,7 @@ bool ConnectSpeedOf(std::string_view logon, float& speed) {
   size_t first = windowEnd > 0 ? static_cast<size_t>(windowEnd) : 0;
   const size_t end = first;
   while (first > 0 && logon[first - 1] >= '0' && logon[first - 1] <= '9') --first;
-  speed = TextToNumber(logon.substr(first, end - first));
+  speed = TextToNumber(std::string_view(logon.data() + first, end - first));
   return true;
 }
 
@@ -255,20 +232,37 @@ void Scanner::ScanLine() {
     }
   }
   // Passing over calls, a line like this begins a call record.
-  if (UpperPrefixIs(TrimLeftView(line_), "CALLER #")) readingsDiffer_ = true;
+  if ((line_[0] == 'C' || line_[0] == 'c' || line_[0] == ' ') && UpperPrefixIs(TrimLeftView(line_), "CALLER #")) {
+    readingsDiffer_ = true;
+  }
   ShowLine();
 }
 
-// The lines the scan shows without classifying them, and the rule lines it
-// does not show: true for a line that is done with (not shown).
+// The lines the scan shows without classifying them, by their first 7
+// characters in any case, and the rule lines it does not show: true for a
+// line that is done with (not shown).
 bool Scanner::ScannerOwnLine() {
-  static const std::array<signed char, 256> index = OwnLineIndex();
-  const signed char k = index[static_cast<unsigned char>(line_[0])];
-  if (k < 0) return false;
-  const OwnLine& own = kOwnLines[k];
-  if (!UpperPrefixIs(line_, own.upperPrefix)) return false;
-  if (own.color == LineColor::None) return true;
-  lineColor_ = own.color;
+  switch (line_[0]) {
+    case '-':
+      return UpperPrefixIs(line_, "-------");
+    case 'R':
+    case 'r':
+      if (UpperPrefixIs(line_, "RETURNE")) lineColor_ = LineColor::Brown;
+      break;
+    case 'E':
+    case 'e':
+      if (UpperPrefixIs(line_, "ERROR C")) lineColor_ = LineColor::LightGrey;
+      break;
+    case 'C':
+    case 'c':
+      if (UpperPrefixIs(line_, "CONNECT")) lineColor_ = LineColor::DarkGrey;
+      break;
+    case '>':
+      if (UpperPrefixIs(line_, ">>> THI")) lineColor_ = LineColor::LightBlue;
+      break;
+    default:
+      break;
+  }
   return false;
 }
 
