@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "files/month_end.h"
 #include "files/operator_lists.h"
 #include "files/run_transaction.h"
+#include "files/scan_resume_file.h"
 #include "files/state_file.h"
 #include "files/user_file.h"
 #include "files/user_totals.h"
@@ -27,7 +29,6 @@
 #include "model/top_users.h"
 #include "model/user_ranking.h"
 #include "model/user_record.h"
-#include "platform/line_reader.h"
 #include "platform/text_file.h"
 #include "scan/scanner.h"
 
@@ -66,8 +67,10 @@ void Release(std::vector<T>& table) {
 // phase as the pieces that phase reads and writes.
 class Run {
  public:
-  Run(FileSystem& disk, Console& console, Clock& clock, Random& random, const std::string& runId)
-      : disk_(disk), fs_(disk, runId), console_(console), today_(ReadRunDate(clock.Today())), colors_(random) {}
+  Run(FileSystem& disk, Console& console, Clock& clock, Random& random, const std::string& runId,
+      const RunOptions& options)
+      : disk_(disk), fs_(disk, runId), options_(options), console_(console), today_(ReadRunDate(clock.Today())),
+        colors_(random) {}
 
   void Go();
 
@@ -79,13 +82,13 @@ class Run {
   }
   void ShowStartUp();
   void FinishEarlierRun();
-  ScanResult Scan();
+  ScanResult Scan(std::optional<ScanResume> resume);
 
   // The disk itself, and the run's view of it: every change the run makes
   // through fs_ becomes visible at its commit.
   FileSystem& disk_;
   RunTransaction fs_;
-  uint64_t logReadUpTo_ = 0;  // the bytes of the callers log the scan read
+  const RunOptions options_;
   Console& console_;
   const RunDate today_;
   ColorDraws colors_;
@@ -128,7 +131,7 @@ void Run::FinishEarlierRun() {
   }
 }
 
-ScanResult Run::Scan() {
+ScanResult Run::Scan(std::optional<ScanResume> resume) {
   OperatorLists lists(fs_);
   const std::string& logName = settings_.callersLog;
   if (logName.empty()) throw RunError("KALOSCOP.CFG", "CALLERS_LOG is not set");
@@ -142,13 +145,13 @@ ScanResult Run::Scan() {
     TouchFile(disk_, logName);
     console_.PrintLine(DosFileName(logName) + " did not exist and was created empty; check CALLERS_LOG in KALOSCOP.CFG");
   }
-  // The board may be writing the log's last line: a line without its line
-  // end is left for the next run.
-  LineReader log(fs_.OpenRead(logName), LineReader::ReadAhead::Yes, LineReader::LastLine::LeftUnlessEnded);
+  // The board may be writing to the log: a call still going on, and a
+  // last line without its line end, are left for the next run.
   UserTotals users(fs_, UserTotals::Merging::OnItsOwnThread);
+  ScanOptions options;
+  if (!options_.readWholeLog) options.resume = std::move(resume);
   const ScanResult result = ScanCallersLog(
-      {settings_, state_, doorTable_, bulletinTable_, downloads_, log, lists, users, fs_, console_});
-  logReadUpTo_ = log.Offset();
+      {settings_, state_, doorTable_, bulletinTable_, downloads_, lists, users, fs_, console_, logName}, options);
   lists.Close();
   return result;
 }
@@ -165,13 +168,15 @@ void Run::Go() {
   // The state, the configuration and the daily data logs.
   LoadedState loaded = LoadStateFile(fs_, today_.day);
   state_ = loaded.state;
+  std::optional<ScanResume> resume;
   if (loaded.found) {
     LoadBulletinLog(fs_, bulletinTable_);
-    LoadDoorLog(fs_, doorTable_, DoorLogExcess::Stop);
+    LoadDoorLog(fs_, doorTable_);
+    resume = LoadScanResume(fs_, loaded.fingerprint);
   }
   settings_ = ReadConfiguration(fs_, doorTable_, bulletinTable_);
   con.ShowCentered(13, "Loading DAILY DATA LOG files!", {Color::LightRed, Color::Black});
-  LoadDoorLog(fs_, doorTable_, DoorLogExcess::Ignore);
+  LoadDoorLog(fs_, doorTable_);
   LoadMonthDownloads(fs_, downloads_);
 
   // The start-up windows close, but for the banner; the scan's text area.
@@ -181,7 +186,7 @@ void Run::Go() {
   con.SetColor({Color::White, Color::Blue});
 
   // The scan of the callers log.
-  const ScanResult scan = Scan();
+  const ScanResult scan = Scan(std::move(resume));
   const bool monthChanged = scan.monthChanged;
 
   // The progress window, over the scan's caller line.
@@ -199,7 +204,13 @@ void Run::Go() {
 
   Phase("Reviewing New Users Information");
   WriteNewUsersBulletin(bulletins_, settings_, state_, NewUserList(fs_));
-  SaveStateFile(fs_, state_, monthChanged);
+  const uint64_t savedState = SaveStateFile(fs_, state_, monthChanged);
+  // Where the next run starts reading goes with the state it belongs to.
+  if (scan.resume) {
+    SaveScanResume(fs_, *scan.resume, savedState);
+  } else {
+    RemoveScanResume(fs_);
+  }
 
   Phase("Checking Door Usages Statistics");
   RankDoorsByUse(doorTable_);
@@ -258,7 +269,7 @@ void Run::Go() {
 
   // The month end, on the run that found the first call of a new month.
   if (monthChanged) {
-    RunMonthEndCommands(fs_, settings_.callersLog, scan.finished, logReadUpTo_);
+    RunMonthEndCommands(fs_, settings_.callersLog, scan.finished, scan.bytesRead);
     AnnounceMonthChange(fs_, con);
   }
 
@@ -273,7 +284,8 @@ void Run::Go() {
 
 }  // namespace
 
-RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& random, const std::string& runId) {
+RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& random, const std::string& runId,
+                        const RunOptions& options) {
   RunOutcome outcome;
   try {
     // One run at a time in a folder; the system lets go of the lock when
@@ -285,7 +297,7 @@ RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& 
       return outcome;
     }
     // The run's changes are undone as it is left (destroyed) uncommitted.
-    Run(fs, console, clock, random, runId).Go();
+    Run(fs, console, clock, random, runId, options).Go();
   } catch (const RunError& e) {
     outcome.exitCode = 1;
     outcome.error = e.what();
