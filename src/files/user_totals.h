@@ -32,7 +32,8 @@ namespace kalo {
 // time; 25 of 150 ms on the month of 20,000 new users), which the thread
 // takes off the scan's path when a core is free. With both cores busy
 // with other work (load 4 to 10) the wall time it saved ranged from
-// nothing to 38 % between invocations.
+// -14 % to 38 % between invocations: its worth shows on a machine with a
+// core to spare.
 class UserTotals {
  public:
   enum class Merging { AsCallsCome, OnItsOwnThread };

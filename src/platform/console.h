@@ -12,10 +12,10 @@
 // RowText, Dump, the cursor) read the cells as they are and refuse while
 // lines wait: whoever reads a screen that nobody watches calls
 // WriteWaitingLines first. Measured with bench/mechanisms.py (processor
-// time, best of 11): a first run over the benchmark month of 200,000 calls
-// took 15 % more without the waiting lines (156 against 136 ms) and 4 %
-// more without the blank area kept (142 ms); the month of 20,000 new users
-// 12 % and 5 % more.
+// time, best of 9 and of 11 in two invocations): a first run over the
+// benchmark month of 200,000 calls took 15 to 18 % more without the waiting
+// lines (168 against 142 ms) and 4 to 8 % more without the blank area kept
+// (153 ms); the month of 20,000 new users 4 to 12 % and 2 to 5 % more.
 #pragma once
 
 #include <cstdint>

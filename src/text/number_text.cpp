@@ -106,13 +106,29 @@ std::string StoredNumberText(float value) {
   return (value < 0 ? "-" : " ") + std::string(buf, last);
 }
 
-float TextToNumber(std::string_view text) {
+float GeneralTextToNumber(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
     negative = text[i] == '-';
     ++i;
+  }
+  // Whole numbers of up to 15 digits (the usual counts, times and dates)
+  // are exact in an integer, and so in a double: the same float as below.
+  {
+    size_t j = i;
+    uint64_t whole = 0;
+    int digits = 0;
+    while (j < text.size() && digits < 15 && text[j] >= '0' && text[j] <= '9') {
+      whole = whole * 10 + static_cast<uint64_t>(text[j] - '0');
+      ++j;
+      ++digits;
+    }
+    if (digits > 0 && (j == text.size() || (text[j] != '.' && (text[j] < '0' || text[j] > '9')))) {
+      float result = static_cast<float>(static_cast<double>(whole));
+      return negative ? -result : result;
+    }
   }
   double value = 0.0;
   double scale = 1.0;

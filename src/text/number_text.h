@@ -23,9 +23,9 @@ constexpr size_t kNumberTextRoom = 16;
 // Whole numbers below 10,000,000 (counters, call numbers, dates) are
 // written by a short way of their own, which must give what the general
 // rule gives (GeneralNumberText). Measured with bench/mechanisms.py
-// (processor time, best of 11): without it a first run over the benchmark
-// month of 200,000 calls took 45 % more (197 against 136 ms), the month of
-// 20,000 new users 36 % more, and a second run 56 % more.
+// (processor time, best of 9): without it a first run over the benchmark
+// month of 200,000 calls took 39 % more (197 against 142 ms), the month of
+// 20,000 new users 32 % more, and a second run 84 % more (35 against 19 ms).
 char* WriteNumberText(float value, char* out, size_t width = 0);
 // The number text worked out by the general rule alone, without the short
 // way for whole numbers.
@@ -40,7 +40,29 @@ std::string StoredNumberText(float value);
 
 // The number that `text` begins with: leading blanks skipped, an optional
 // sign, digits, an optional point and fraction; 0 when there is none.
-float TextToNumber(std::string_view text);
+float GeneralTextToNumber(std::string_view text);
+
+// The same, inline and short for the usual fields of the callers log
+// (times, dates, counts: blanks, then up to nine digits, ended by the end
+// of the text or by a character that is neither a digit nor a point),
+// which every call has a dozen of. Measured with bench/mechanisms.py
+// (processor time, best of 15): without the short ways here and in
+// GeneralTextToNumber a first run over the benchmark month of 200,000
+// calls took 9 % more (156 against 143 ms), the month of 20,000 new users
+// 6 % more.
+inline float TextToNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  uint32_t whole = 0;
+  size_t j = i;
+  for (; j < text.size() && j - i < 9 && text[j] >= '0' && text[j] <= '9'; ++j) {
+    whole = whole * 10 + static_cast<uint32_t>(text[j] - '0');
+  }
+  if (j > i && (j == text.size() || (text[j] != '.' && (text[j] < '0' || text[j] > '9')))) {
+    return static_cast<float>(whole);
+  }
+  return GeneralTextToNumber(text);
+}
 
 // Nearest whole number, an exact half going to the even neighbour. Values
 // beyond the range of long long are clamped (never undefined behaviour).

@@ -113,6 +113,16 @@ TEST(NumberText, TextToNumberReadsThePrefix) {
       {"16777217", 16777216}, {"999999999", 1e9f}, {"1234567890", 1234567890.0f}, {"999999999.5", 1e9f},
   };
   for (const Case& c : cases) EXPECT_EQ(TextToNumber(c.field), c.value) << c.field;
+  // The short way for plain digit fields gives what the general reading
+  // gives, up to the largest nine-digit numbers, which a float rounds.
+  for (const char* field : {"1000", "  42", "123456789", "1.5", "", "12:34", "-3", " ", "0x1F", "1234567891234"}) {
+    EXPECT_EQ(TextToNumber(field), GeneralTextToNumber(field)) << field;
+  }
+  for (uint32_t v = 0; v < 4000000000u; v += v / 7 + 1) {
+    std::string field = std::to_string(v);
+    if (field.size() > 9) break;
+    ASSERT_EQ(TextToNumber(field), GeneralTextToNumber(field)) << field;
+  }
 }
 
 TEST(NumberText, RoundingAndShares) {
