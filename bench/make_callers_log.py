@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Writes a synthetic Spitfire callers log: CALLS calls by USERS distinct
-callers within June 1993, about 8 lines per call, CR LF line ends. With
+callers within June 1993 (or MONTH of YEAR, two digits), about 8 lines per
+call, CR LF line ends. With
 UPLOADS, every caller is new this month (a NEW USER line at their first
 call) and UPLOADS of the calls each upload a file (an "Uploaded" line and
 its description): the month that fills the operator lists most.
 
-usage: make_callers_log.py OUT [CALLS] [USERS] [SEED] [UPLOADS]
+usage: make_callers_log.py OUT [CALLS] [USERS] [SEED] [UPLOADS] [MONTH] [YEAR]
 """
+import calendar
 import random
 import sys
 
@@ -16,6 +18,9 @@ users = int(sys.argv[3]) if len(sys.argv) > 3 else 20_000
 rng = random.Random(int(sys.argv[4]) if len(sys.argv) > 4 else 1)
 uploads = int(sys.argv[5]) if len(sys.argv) > 5 else 0
 upload_every = calls // uploads if uploads else 0
+month = int(sys.argv[6]) if len(sys.argv) > 6 else 6
+year = int(sys.argv[7]) if len(sys.argv) > 7 else 93
+days = calendar.monthrange(1900 + year if year >= 80 else 2000 + year, month)[1]
 seen = set()
 
 first = ["JOHN", "MARY", "BOB", "ALICE", "PETE", "SUE", "TOM", "ANN", "JIM", "KATE"]
@@ -39,12 +44,12 @@ lines = []
 with open(out, "w", newline="\r\n") as f:
     for i in range(calls):
         number = 1000 + i
-        day = 1 + i * 30 // calls
+        day = 1 + i * days // calls
         minute_of_day = (i * 7) % 1440
         hh, mm = divmod(minute_of_day, 60)
         name = names[rng.randrange(users)]
         lines.append(f"CALLER # {number}")
-        lines.append(f"{name} called at {hh:02d}:{mm:02d}:00 on 06-{day:02d}-93, {rng.choice(speeds)}")
+        lines.append(f"{name} called at {hh:02d}:{mm:02d}:00 on {month:02d}-{day:02d}-{year:02d}, {rng.choice(speeds)}")
         lines.append("ANSI Color Graphics")
         t = f"{hh:02d}:{mm:02d}:30"
         if uploads and name not in seen:

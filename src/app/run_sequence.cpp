@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bulletins/download_bulletins.h"
+#include "bulletins/history_bulletin.h"
 #include "bulletins/ranking_bulletins.h"
 #include "bulletins/statistics_bulletins.h"
 #include "bulletins/writer.h"
@@ -13,6 +14,7 @@
 #include "files/configuration_file.h"
 #include "files/door_log.h"
 #include "files/download_logs.h"
+#include "files/history_file.h"
 #include "files/month_end.h"
 #include "files/operator_lists.h"
 #include "files/run_transaction.h"
@@ -27,6 +29,7 @@
 #include "platform/line_reader.h"
 #include "platform/text_file.h"
 #include "scan/scanner.h"
+#include "text/calendar.h"
 
 namespace kalo {
 
@@ -176,6 +179,9 @@ void Run::Go() {
 
   Phase("Reviewing New Users Information");
   WriteNewUsersBulletin(bulletins_, settings_, state_, NewUserList(fs_));
+  // The save zeroes the counters of a finished month; its history line is
+  // made from them later.
+  const MonthlyState monthCounts = state_;
   SaveStateFile(fs_, state_, monthChanged);
 
   Phase("Checking Door Usages Statistics");
@@ -230,6 +236,17 @@ void Run::Go() {
   Phase(" Searching For Top Door Users  ");
   RankUsers(con, users, UserRanking::DoorUses);
   WriteTopUsers(bulletins_, settings_, users, UserRanking::DoorUses, state_);
+
+  // The board's history: the finished month joins KALOHIST.CSV, and the
+  // history bulletin shows it.
+  if (monthChanged) {
+    AppendMonthHistory(fs_, FiguresOfMonth(monthCounts, users, FullYear(scan.finished.year, today_.year),
+                                           scan.finished.month, CenturyOf(today_.year)));
+  }
+  if (HistoryBulletinWanted(settings_)) {
+    Phase("  Writing The History Bulletin ");
+    WriteHistoryBulletin(bulletins_, settings_, ReadHistory(fs_));
+  }
 
   // 15. The month end.
   if (monthChanged) {
