@@ -1,7 +1,7 @@
 // stats.json: the figures of the board's site for scripts and other
 // sites, under the schema docs/stats.schema.json describes ("schema":
-// "kaloscope-stats", "version": 1). A version adds members without a new
-// number; a member that changes its meaning or goes away takes the next.
+// "kaloscope-stats", "version": 1). Any change of the members, or of what
+// one means, comes with the next version number (and its schema).
 #pragma once
 
 #include <string>
