@@ -5,6 +5,7 @@
 #include <map>
 #include <new>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -40,13 +41,24 @@ struct Archive {
 };
 
 std::vector<Archive> FindArchives(FileSystem& disk, const std::string& folder, int todayYear) {
+  // The months whose archives may be there: those the folder has a name
+  // of, when it can be listed (one look instead of one per name), else
+  // every month of a hundred years.
+  std::set<std::pair<int, int>> months;  // two-digit year, month
+  if (const auto names = disk.FolderNames(folder)) {
+    for (const std::string& name : *names) {
+      if (const auto m = MonthOfArchiveName(name)) months.insert({m->year, m->month});
+    }
+  } else {
+    for (int yy = 0; yy < 100; ++yy) {
+      for (int month = 1; month <= 12; ++month) months.insert({yy, month});
+    }
+  }
   std::vector<Archive> archives;
-  for (int yy = 0; yy < 100; ++yy) {
-    for (int month = 1; month <= 12; ++month) {
-      const std::vector<std::string> paths = MonthArchives(disk, folder, FinishedMonth{month, yy});
-      for (size_t n = 0; n < paths.size(); ++n) {
-        archives.push_back({paths[n], FullYear(yy, todayYear), month, static_cast<int>(n)});
-      }
+  for (const auto& [yy, month] : months) {
+    const std::vector<std::string> paths = MonthArchives(disk, folder, FinishedMonth{month, yy});
+    for (size_t n = 0; n < paths.size(); ++n) {
+      archives.push_back({paths[n], FullYear(yy, todayYear), month, static_cast<int>(n)});
     }
   }
   std::sort(archives.begin(), archives.end());

@@ -87,6 +87,25 @@ std::string ArchiveName(const FinishedMonth& finished) {
   return MonthLetters(finished) + year + ".LOG";
 }
 
+std::optional<FinishedMonth> MonthOfArchiveName(std::string_view name) {
+  // Mmm, two digits, then ".LOG" or "_" and a number and ".LOG".
+  const std::string upper = UpperCase(name);
+  auto digit = [&upper](size_t i) { return i < upper.size() && upper[i] >= '0' && upper[i] <= '9'; };
+  if (upper.size() < 9 || !digit(3) || !digit(4)) return std::nullopt;
+  size_t end = 5;
+  if (upper[end] == '_') {
+    for (++end; digit(end); ++end) {
+    }
+    if (end == 6) return std::nullopt;
+  }
+  if (upper.compare(end, std::string::npos, ".LOG") != 0) return std::nullopt;
+  for (int month = 1; month <= 12; ++month) {
+    FinishedMonth finished{month, (upper[3] - '0') * 10 + (upper[4] - '0')};
+    if (upper.compare(0, 3, UpperCase(MonthLetters(finished))) == 0) return finished;
+  }
+  return std::nullopt;
+}
+
 std::vector<std::string> MonthArchives(FileSystem& fs, const std::string& folder, const FinishedMonth& finished) {
   std::vector<std::string> archives;
   for (int n = 0;; ++n) {

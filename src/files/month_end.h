@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,10 @@ class NewCallersLog {
 // The archive name of a finished month's callers log: the month's first
 // three letters, the two-digit year and ".LOG" ("Jan93.LOG").
 std::string ArchiveName(const FinishedMonth& finished);
+
+// The month and two-digit year of an archive's name, whatever its case
+// (Jan93.LOG, JAN93_1.LOG); nothing for a name of another form.
+std::optional<FinishedMonth> MonthOfArchiveName(std::string_view name);
 
 // The archives of a finished month in the callers log's folder (`folder`
 // ends in "\" or is empty): Jan93.LOG, then Jan93_1.LOG, Jan93_2.LOG ...

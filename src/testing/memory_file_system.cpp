@@ -97,6 +97,17 @@ bool MemoryFileSystem::FolderExists(const std::string& path) {
   return dir.empty() || folders_.count(dir) > 0;
 }
 
+std::optional<std::vector<std::string>> MemoryFileSystem::FolderNames(const std::string& folder) {
+  std::string dir = Key(folder);
+  while (!dir.empty() && dir.back() == '\\') dir.pop_back();
+  if (!dir.empty() && !folders_.count(dir)) return std::nullopt;
+  std::vector<std::string> names;
+  for (const auto& [key, bytes] : files_) {
+    if (DosDirectory(key) == (dir.empty() ? "" : dir + "\\")) names.push_back(DosFileName(key));
+  }
+  return names;
+}
+
 namespace {
 
 class MemoryFileLock : public FileLock {

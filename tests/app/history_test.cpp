@@ -12,6 +12,7 @@
 
 #include "app/history_rebuild.h"
 #include "files/history_file.h"
+#include "platform/scratch_file_system.h"
 #include "text/basic_text.h"
 #include "text/calendar.h"
 #include "test_support.h"
@@ -222,6 +223,13 @@ TEST(History, ThreeMonthEndsEachAddTheLineTheirBulletinsShowAndTheArchivesGiveTh
   const auto before = others();
   b.r.fs.Remove("KALOHIST.CSV");
   FixedClock clock("06-02-1993");
+  {
+    // Where the folder cannot be listed, every archive's name is asked
+    // after: the same months.
+    ScratchFileSystem unlisted(b.r.fs, [](const std::string&) { return true; });
+    ASSERT_EQ(RebuildHistory(unlisted, clock, [](const std::string&) {}).exitCode, 0);
+    EXPECT_EQ(*unlisted.Written("KALOHIST.CSV"), made);
+  }
   std::vector<std::string> progress;
   auto hear = [&progress](const std::string& line) { progress.push_back(line); };
   RunOutcome out = RebuildHistory(b.r.fs, clock, hear);
