@@ -1,9 +1,7 @@
 #include "app/history_rebuild.h"
 
 #include <algorithm>
-#include <exception>
 #include <map>
-#include <new>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -150,18 +148,11 @@ MonthFigures CountArchivedMonth(FileSystem& disk, const std::string& archive, in
 
 RunOutcome RebuildHistory(FileSystem& disk, Clock& clock, const std::function<void(const std::string&)>& progress,
                           const std::string& runId) {
-  RunOutcome outcome;
-  try {
-    // Not while a run works in the folder: its month end may be about to
-    // add a month.
-    const std::unique_ptr<FileLock> lock = disk.TryLock("KALOSCOP.LCK");
-    if (!lock) {
-      outcome.exitCode = kAnotherRunExitCode;
-      outcome.error = "another Kaloscope run is in progress in this folder";
-      return outcome;
-    }
-    // A run that stopped half way is finished or undone first, as the
-    // next run would: its month end may have added a line.
+  // Not while a run works in the folder: its month end may be about to add
+  // a month.
+  return AloneInTheFolder(disk, [&] {
+    // A run that stopped half way is finished or undone first, as the next
+    // run would: its month end may have added a line.
     switch (RunTransaction::Recover(disk)) {
       case RunTransaction::Leftover::Completed:
         progress("The last run had saved its results: its work is finished now");
@@ -178,17 +169,7 @@ RunOutcome RebuildHistory(FileSystem& disk, Clock& clock, const std::function<vo
       WriteHistoryLines(run, *lines);
       run.Commit();
     }
-  } catch (const RunError& e) {
-    outcome.exitCode = 1;
-    outcome.error = e.what();
-  } catch (const std::bad_alloc&) {
-    outcome.exitCode = 1;
-    outcome.error = "out of memory";
-  } catch (const std::exception& e) {
-    outcome.exitCode = 1;
-    outcome.error = std::string("internal error: ") + e.what();
-  }
-  return outcome;
+  });
 }
 
 }  // namespace kalo

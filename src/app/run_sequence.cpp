@@ -265,19 +265,16 @@ void Run::Go() {
 
 }  // namespace
 
-RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& random, const std::string& runId) {
+RunOutcome AloneInTheFolder(FileSystem& fs, const std::function<void()>& work) {
   RunOutcome outcome;
   try {
-    // One run at a time in a folder; the system lets go of the lock when
-    // the process ends, however it ends.
     const std::unique_ptr<FileLock> lock = fs.TryLock("KALOSCOP.LCK");
     if (!lock) {
       outcome.exitCode = kAnotherRunExitCode;
       outcome.error = "another Kaloscope run is in progress in this folder";
       return outcome;
     }
-    // The run's changes are undone as it is left (destroyed) uncommitted.
-    Run(fs, console, clock, random, runId).Go();
+    work();
   } catch (const RunError& e) {
     outcome.exitCode = 1;
     outcome.error = e.what();
@@ -288,7 +285,13 @@ RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& 
     outcome.exitCode = 1;
     outcome.error = std::string("internal error: ") + e.what();
   }
-  if (outcome.exitCode != 0) {
+  return outcome;
+}
+
+RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& random, const std::string& runId) {
+  // The run's changes are undone as it is left (destroyed) uncommitted.
+  const RunOutcome outcome = AloneInTheFolder(fs, [&] { Run(fs, console, clock, random, runId).Go(); });
+  if (outcome.exitCode == 1) {
     // The windows stay as they are. Before the text area is set up the
     // message goes below the start-up windows, not over the banner.
     if (console.TextAreaTop() < 10) console.SetTextArea(23, Console::kRows);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -129,6 +130,34 @@ std::string PageName(const Bulletin& b) {
   return stem + ".html";
 }
 
+// The page of each bulletin, handed to `put` with its file name (put
+// reports a page it cannot write and returns false); the entries of the
+// pages written. A bulletin that cannot be read, or whose page cannot be
+// written, sets `exitCode` to 1.
+std::vector<IndexEntry> BulletinPages(const std::vector<Bulletin>& bulletins, std::ostream& err, int& exitCode,
+                                      const std::function<bool(const std::string&, const std::string&)>& put) {
+  std::vector<IndexEntry> entries;
+  for (const Bulletin& b : bulletins) {
+    std::string content;
+    std::string reason;
+    if (!ReadFile(b.path, content, reason)) {
+      err << "kaloscope-preview: cannot read " << b.path.string() << ": " << reason << "\n";
+      exitCode = 1;
+      continue;
+    }
+    std::vector<Row> rows = PlayOnScreen(content);
+    std::string title = ScreenTitle(rows);
+    if (title.empty()) title = b.fileName;
+    IndexEntry entry{title, b.fileName, PageName(b)};
+    if (!put(entry.pageName, ScreenPage(rows, title))) {
+      exitCode = 1;
+      continue;
+    }
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
 // The host folder of a DOS folder of the board ("" for the board's own).
 stdfs::path HostFolder(HostFileSystem& board, const std::string& cwd, const std::string& dosFolder) {
   if (dosFolder.empty()) return HostPathFromUtf8(cwd);
@@ -195,24 +224,7 @@ int RunSite(const std::string& output, std::ostream& out, std::ostream& err) {
   };
 
   int exitCode = 0;
-  std::vector<IndexEntry> entries;
-  for (const Bulletin& b : bulletins) {
-    std::string content;
-    if (!ReadFile(b.path, content, reason)) {
-      err << "kaloscope-preview: cannot read " << b.path.string() << ": " << reason << "\n";
-      exitCode = 1;
-      continue;
-    }
-    std::vector<Row> rows = PlayOnScreen(content);
-    std::string title = ScreenTitle(rows);
-    if (title.empty()) title = b.fileName;
-    IndexEntry entry{title, b.fileName, PageName(b)};
-    if (!put(entry.pageName, ScreenPage(rows, title))) {
-      exitCode = 1;
-      continue;
-    }
-    entries.push_back(std::move(entry));
-  }
+  const std::vector<IndexEntry> entries = BulletinPages(bulletins, err, exitCode, put);
   if (!put("stats.json", StatsJson(figures)) || !put("index.html", SitePage(figures, entries))) return 1;
   out << "Wrote index.html, stats.json and " << entries.size() << (entries.size() == 1 ? " page" : " pages")
       << " in " << target.string() << "\n";
@@ -254,26 +266,13 @@ int RunPreview(const std::vector<std::string>& arguments, std::ostream& out, std
   }
 
   int exitCode = 0;
-  std::vector<IndexEntry> entries;
-  for (const Bulletin& b : bulletins) {
-    std::string content;
-    if (!ReadFile(b.path, content, reason)) {
-      err << "kaloscope-preview: cannot read " << b.path.string() << ": " << reason << "\n";
-      exitCode = 1;
-      continue;
-    }
-    std::vector<Row> rows = PlayOnScreen(content);
-    std::string title = ScreenTitle(rows);
-    if (title.empty()) title = b.fileName;
-    IndexEntry entry{title, b.fileName, PageName(b)};
-    stdfs::path page = output / entry.pageName;
-    if (!WriteFile(page, ScreenPage(rows, title), reason)) {
-      err << "kaloscope-preview: cannot write " << page.string() << ": " << reason << "\n";
-      exitCode = 1;
-      continue;
-    }
-    entries.push_back(std::move(entry));
-  }
+  const std::vector<IndexEntry> entries =
+      BulletinPages(bulletins, err, exitCode, [&](const std::string& name, const std::string& content) {
+        const stdfs::path page = output / name;
+        if (WriteFile(page, content, reason)) return true;
+        err << "kaloscope-preview: cannot write " << page.string() << ": " << reason << "\n";
+        return false;
+      });
   stdfs::path index = output / "index.html";
   if (!WriteFile(index, IndexPage(entries), reason)) {
     err << "kaloscope-preview: cannot write " << index.string() << ": " << reason << "\n";
