@@ -32,13 +32,13 @@ mkdir "$work/DISPLAY"
 names=(Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 for m in $(seq 1 12); do
   archive="$work/${names[$((m - 1))]}93.LOG"
-  python3 "$here/make_callers_log.py" "$archive" "$calls" 400 "$m" 0 "$m" 93
+  python3 "$here/make_callers_log.py" "$archive" "$calls" 400 "$m" 0 0 "$m" 93
   next=$((m % 12 + 1)); year=$((m == 12 ? 94 : 93))
   printf 'CALLER # 99999\r\nNEXT MONTH called at 00:01:00 on %02d-01-%02d, 9600 Baud.\r\nNEXT MONTH off at 00:05:00\r\n' \
     "$next" "$year" >> "$archive"
 done
 # January 1994 so far, and a run that counts it.
-python3 "$here/make_callers_log.py" "$work/CALLERS.LOG" 1000 300 13 0 1 94
+python3 "$here/make_callers_log.py" "$work/CALLERS.LOG" 1000 300 13 0 0 1 94
 (cd "$work" && KALOSCOPE_TODAY=01-15-1994 KALOSCOPE_SEED=1 "$build/kaloscope" > /dev/null)
 
 python3 - "$build/kaloscope" "$work" "$runs" <<'PY'

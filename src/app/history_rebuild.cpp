@@ -15,7 +15,6 @@
 #include "model/download_table.h"
 #include "model/run_date.h"
 #include "model/tables.h"
-#include "platform/line_reader.h"
 #include "platform/scratch_file_system.h"
 #include "scan/scanner.h"
 #include "text/basic_text.h"
@@ -135,9 +134,11 @@ MonthFigures CountArchivedMonth(FileSystem& disk, const std::string& archive, in
   Console console;
   {
     OperatorLists lists(scratch);
-    LineReader log(scratch.OpenRead(archive), LineReader::ReadAhead::Yes, LineReader::LastLine::LeftUnlessEnded);
     UserTotals users(scratch);
-    ScanCallersLog({settings, state, doors, bulletins, downloads, log, lists, users, scratch, console});
+    // A finished month's log: every line of it is read.
+    ScanOptions options;
+    options.liveLog = false;
+    ScanCallersLog({settings, state, doors, bulletins, downloads, lists, users, scratch, console, archive}, options);
     lists.Close();
   }
   // The run that finished the month ran on the next month's first day: its

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "files/month_end.h"
 #include "files/operator_lists.h"
 #include "files/run_transaction.h"
+#include "files/scan_resume_file.h"
 #include "files/state_file.h"
 #include "files/user_file.h"
 #include "model/download_table.h"
@@ -26,7 +28,6 @@
 #include "model/settings.h"
 #include "model/tables.h"
 #include "model/user_record.h"
-#include "platform/line_reader.h"
 #include "platform/text_file.h"
 #include "scan/scanner.h"
 #include "text/calendar.h"
@@ -48,8 +49,10 @@ void Release(std::vector<T>& table) {
 // phase as the pieces that phase reads and writes.
 class Run {
  public:
-  Run(FileSystem& disk, Console& console, Clock& clock, Random& random, const std::string& runId)
-      : disk_(disk), fs_(disk, runId), console_(console), today_(ReadRunDate(clock.Today())), colors_(random) {}
+  Run(FileSystem& disk, Console& console, Clock& clock, Random& random, const std::string& runId,
+      const RunOptions& options)
+      : disk_(disk), fs_(disk, runId), options_(options), console_(console), today_(ReadRunDate(clock.Today())),
+        colors_(random) {}
 
   void Go();
 
@@ -61,13 +64,13 @@ class Run {
   }
   void ShowStartUp();
   void FinishEarlierRun();
-  ScanResult Scan();
+  ScanResult Scan(std::optional<ScanResume> resume);
 
   // The disk itself, and the run's view of it: every change the run makes
   // through fs_ becomes visible at its commit.
   FileSystem& disk_;
   RunTransaction fs_;
-  uint64_t logReadUpTo_ = 0;  // the bytes of the callers log the scan read
+  const RunOptions options_;
   Console& console_;
   const RunDate today_;
   ColorDraws colors_;
@@ -108,7 +111,7 @@ void Run::FinishEarlierRun() {
   }
 }
 
-ScanResult Run::Scan() {
+ScanResult Run::Scan(std::optional<ScanResume> resume) {
   OperatorLists lists(fs_);
   const std::string& logName = settings_.callersLog;
   if (logName.empty()) throw RunError("KALOSCOP.CFG", "CALLERS_LOG is not set");
@@ -122,13 +125,13 @@ ScanResult Run::Scan() {
     TouchFile(disk_, logName);
     console_.PrintLine(DosFileName(logName) + " did not exist and was created empty; check CALLERS_LOG in KALOSCOP.CFG");
   }
-  // The board may be writing the log's last line: a line without its line
-  // end is left for the next run.
-  LineReader log(fs_.OpenRead(logName), LineReader::ReadAhead::Yes, LineReader::LastLine::LeftUnlessEnded);
+  // The board may be writing to the log: a call still going on, and a
+  // last line without its line end, are left for the next run.
   UserTotals users(fs_, UserTotals::Merging::OnItsOwnThread);
+  ScanOptions options;
+  if (!options_.readWholeLog) options.resume = std::move(resume);
   const ScanResult result = ScanCallersLog(
-      {settings_, state_, doorTable_, bulletinTable_, downloads_, log, lists, users, fs_, console_});
-  logReadUpTo_ = log.Offset();
+      {settings_, state_, doorTable_, bulletinTable_, downloads_, lists, users, fs_, console_, logName}, options);
   lists.Close();
   return result;
 }
@@ -145,13 +148,15 @@ void Run::Go() {
   // 4. to 6. State, configuration, daily data logs.
   LoadedState loaded = LoadStateFile(fs_, today_.day);
   state_ = loaded.state;
+  std::optional<ScanResume> resume;
   if (loaded.found) {
     LoadBulletinLog(fs_, bulletinTable_);
-    LoadDoorLog(fs_, doorTable_, DoorLogExcess::Stop);
+    LoadDoorLog(fs_, doorTable_);
+    resume = LoadScanResume(fs_, loaded.fingerprint);
   }
   settings_ = ReadConfiguration(fs_, doorTable_, bulletinTable_);
   con.ShowCentered(13, "Loading DAILY DATA LOG files!", 12);
-  LoadDoorLog(fs_, doorTable_, DoorLogExcess::Ignore);
+  LoadDoorLog(fs_, doorTable_);
   LoadMonthDownloads(fs_, downloads_);
 
   // 7. and 8.
@@ -161,7 +166,7 @@ void Run::Go() {
   con.SetColor(15, 1);
 
   // 9. to 11. The scan.
-  const ScanResult scan = Scan();
+  const ScanResult scan = Scan(std::move(resume));
   const bool monthChanged = scan.monthChanged;
 
   // 12. and 13.
@@ -182,7 +187,13 @@ void Run::Go() {
   // The save zeroes the counters of a finished month; its history line is
   // made from them later.
   const MonthlyState monthCounts = state_;
-  SaveStateFile(fs_, state_, monthChanged);
+  const uint64_t savedState = SaveStateFile(fs_, state_, monthChanged);
+  // Where the next run starts reading goes with the state it belongs to.
+  if (scan.resume) {
+    SaveScanResume(fs_, *scan.resume, savedState);
+  } else {
+    RemoveScanResume(fs_);
+  }
 
   Phase("Checking Door Usages Statistics");
   RankDoorsByUse(doorTable_);
@@ -250,7 +261,7 @@ void Run::Go() {
 
   // 15. The month end.
   if (monthChanged) {
-    RunMonthEndCommands(fs_, settings_.callersLog, scan.finished, logReadUpTo_);
+    RunMonthEndCommands(fs_, settings_.callersLog, scan.finished, scan.bytesRead);
     AnnounceMonthChange(fs_, con);
   }
 
@@ -288,9 +299,10 @@ RunOutcome AloneInTheFolder(FileSystem& fs, const std::function<void()>& work) {
   return outcome;
 }
 
-RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& random, const std::string& runId) {
+RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& random, const std::string& runId,
+                        const RunOptions& options) {
   // The run's changes are undone as it is left (destroyed) uncommitted.
-  const RunOutcome outcome = AloneInTheFolder(fs, [&] { Run(fs, console, clock, random, runId).Go(); });
+  const RunOutcome outcome = AloneInTheFolder(fs, [&] { Run(fs, console, clock, random, runId, options).Go(); });
   if (outcome.exitCode == 1) {
     // The windows stay as they are. Before the text area is set up the
     // message goes below the start-up windows, not over the banner.

@@ -79,6 +79,7 @@ const std::vector<Column>& Columns() {
       Speed("calls_12000", 6),
       Speed("calls_14400", 7),
       Speed("calls_16800", 8),
+      Speed("calls_19200_up", 9),
       Text("top_caller", &MonthFigures::topCaller),
       Count("top_caller_calls", &MonthFigures::topCallerCalls),
       Text("top_hours_caller", &MonthFigures::topHoursCaller),

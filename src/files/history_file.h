@@ -22,8 +22,9 @@ namespace kalo {
 
 constexpr const char* kHistoryFile = "KALOHIST.CSV";
 
-// The speed classes the usage bulletin has a line for: Local, 300 ... 16800.
-constexpr int kShownSpeedClasses = 9;
+// The speed classes the usage bulletin has a line for: Local, 300 ... 16800,
+// 19200 and faster.
+constexpr int kShownSpeedClasses = 10;
 
 // The figures of one finished month.
 struct MonthFigures {

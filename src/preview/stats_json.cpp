@@ -39,8 +39,8 @@ const std::pair<Event, const char*> kCounters[] = {
     {Event::NetMail, "net_mail"},
 };
 
-const char* const kSpeeds[kShownSpeedClasses] = {"local", "300",  "1200",  "2400", "4800",
-                                                 "9600",  "12000", "14400", "16800"};
+const char* const kSpeeds[kShownSpeedClasses] = {"local", "300",   "1200",  "2400",  "4800",
+                                                 "9600",  "12000", "14400", "16800", "19200_up"};
 
 // A JSON string of a code page 437 text.
 std::string String(const std::string& cp437) {

@@ -45,7 +45,9 @@ std::string Call(int n, int month, int day) {
   const int minutes = 5 + (n * 13 + month) % 40;
   std::vector<std::string> lines = {
       "CALLER # " + std::to_string(1000 + 100 * month + n),
-      name + " called at " + hh + ":02:00 on " + date + (n % 4 == 0 ? " at 9600 Baud." : " at 2400 Baud."),
+      name + " called at " + hh + ":02:00 on " + date + (n % 4 == 0   ? " at 9600 Baud."
+                                                                  : n % 7 == 0 ? " at 28800 Baud."
+                                                                               : " at 2400 Baud."),
   };
   if (n % 2 == 0) lines.push_back("ANSI Color Graphics selected");
   const std::vector<std::string> events = {
@@ -110,10 +112,11 @@ MonthFigures FromBulletins(const MemoryRun& r) {
   for (const std::string& d : dayOrder) {
     if (days[d] > most) most = days[d], f.busiestWeekday = d;
   }
-  const char* const speeds[] = {"Local", "300--", "1200-", "2400-", "4800-", "9600-", "12000", "14400", "16800"};
+  const char* const speeds[] = {"Local-> ", "300---> ", "1200--> ", "2400--> ", "4800--> ",
+                                "9600--> ", "12000-> ", "14400-> ", "16800-> ", "19200\\+> "};
   for (int k = 0; k < kShownSpeedClasses; ++k) {
     std::smatch m;
-    if (std::regex_search(time, m, std::regex(std::string(speeds[k]) + R"(-> \**\s?\d+% \((\d+)\))"))) {
+    if (std::regex_search(time, m, std::regex(std::string(speeds[k]) + R"(\**\s?\d+% \((\d+)\))"))) {
       f.speedCalls[k] = std::stoll(m[1]);
     }
   }

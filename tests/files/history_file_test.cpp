@@ -43,7 +43,7 @@ MonthlyState June() {
   s.HourlyCalls[9] = 4, s.HourlyCalls[21] = 6, s.HourlyCalls[22] = 4;
   s.WeekdayCalls[1] = 3, s.WeekdayCalls[2] = 5, s.WeekdayCalls[5] = 5, s.WeekdayCalls[7] = 1;
   s.WeekdayCalls[0] = 99;  // the daily average, no day
-  s.BaudCalls[0] = 2, s.BaudCalls[3] = 7, s.BaudCalls[8] = 5;
+  s.BaudCalls[0] = 2, s.BaudCalls[3] = 7, s.BaudCalls[8] = 4, s.BaudCalls[9] = 1;
   s.PeriodStartDate = 930601;
   return s;
 }
@@ -54,7 +54,7 @@ TEST(HistoryFile, AMonthsFiguresAreItsBulletinsFigures) {
   const UserTable users = Users({User("PETE BROWN ", 5, 42), User("ANN LEE ", 5, 90), User("ZOE KING", 4, 90)});
   const MonthFigures f = FiguresOfMonth(June(), users, 1993, 6, 1900);
   EXPECT_EQ(HistoryLine(f),
-            "1993-06,14,3,3,3.7,9,3,7,6,5,2,21,WED,2,0,0,7,0,0,0,0,5,ANN LEE,5,ANN LEE,1.5");
+            "1993-06,14,3,3,3.7,9,3,7,6,5,2,21,WED,2,0,0,7,0,0,0,0,4,1,ANN LEE,5,ANN LEE,1.5");
   // 222 minutes are 3.7 hours; 42 minutes alone would show as .6, as the
   // bulletins cut them.
   EXPECT_EQ(FiguresOfMonth(June(), Users({User("PETE BROWN", 1, 42)}), 1993, 6, 1900).hours, ".6");
@@ -62,7 +62,7 @@ TEST(HistoryFile, AMonthsFiguresAreItsBulletinsFigures) {
 
 TEST(HistoryFile, AMonthWithoutCallsOrCallers) {
   const MonthFigures f = FiguresOfMonth(MonthlyState{}, UserTable{}, 2001, 2, 2000);
-  EXPECT_EQ(HistoryLine(f), "2001-02,0,0,0,0.0,0,0,0,0,0,0,,,0,0,0,0,0,0,0,0,0,,0,,0.0");
+  EXPECT_EQ(HistoryLine(f), "2001-02,0,0,0,0.0,0,0,0,0,0,0,,,0,0,0,0,0,0,0,0,0,0,,0,,0.0");
 }
 
 TEST(HistoryFile, LinesAreReadBackByColumnName) {

@@ -66,7 +66,7 @@ TEST(Site, FiguresOfTheMonthSoFar) {
   EXPECT_EQ(f.firstCall, "1993-06-01");
   EXPECT_EQ(f.lastCall, "1993-06-14");
   EXPECT_EQ(HistoryLine(f.month),
-            "1993-06,12,4,2,2.2,3,0,1,0,0,0,20,MON,2,0,0,9,0,1,0,0,0,\"O\"\"BRIEN \\ J?RGEN\",5,ZOE KING,1.5");
+            "1993-06,12,4,2,2.2,3,0,1,0,0,0,20,MON,2,0,0,9,0,1,0,0,0,0,\"O\"\"BRIEN \\ J?RGEN\",5,ZOE KING,1.5");
   // Slot 1 (days 1, 8 ...) is Tuesday's: Sunday first, the days are slots
   // 6, 7, 1 ... 5.
   const int64_t weekdays[7] = {0, 5, 4, 1, 0, 0, 2};
