@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -93,33 +93,35 @@ MonthFigures FromBulletins(const MemoryRun& r) {
   f.mainBulletinsRead = after("Bulletins Read", stats.find("Bulletins Read") + 1);
 
   // The largest count of the hours and of the days: of equals, the first
-  // hour of the day and the first row of days.
+  // hour of the day and the first row of days. Each figure is a bar, the
+  // share and the count: "**** 12% (34)".
   const std::string time = r.File("DISPLAY\\TIME.BBS");
-  std::map<std::string, int64_t> hours, days;
-  std::vector<std::string> dayOrder;
-  const std::regex hour(R"((\d\d):00 \**\s?\d+% \((\d+)\))");
-  for (std::sregex_iterator m(time.begin(), time.end(), hour), end; m != end; ++m) hours[(*m)[1]] = std::stoll((*m)[2]);
-  const std::regex day(R"((SUN|MON|TUE|WED|THR|FRI|SAT) \**\s?\d+% \((\d+)\))");
-  for (std::sregex_iterator m(time.begin(), time.end(), day), end; m != end; ++m) {
-    days[(*m)[1]] = std::stoll((*m)[2]);
-    dayOrder.push_back((*m)[1]);
-  }
+  auto countAfter = [&time](const std::string& label) -> int64_t {
+    size_t at = time.find(label);
+    if (at == std::string::npos) return -1;
+    for (at += label.size(); at < time.size() && (time[at] == '*' || time[at] == ' '); ++at) {
+    }
+    while (at < time.size() && time[at] >= '0' && time[at] <= '9') ++at;
+    return time.compare(at, 3, "% (") == 0 ? std::stoll(time.substr(at + 3)) : -1;
+  };
   int64_t most = 0;
-  for (const auto& [hh, calls] : hours) {
-    if (calls > most) most = calls, f.busiestHour = std::stoi(hh);
+  for (int h = 0; h < 24; ++h) {
+    const int64_t calls = countAfter((h < 10 ? "0" : "") + std::to_string(h) + ":00 ");
+    if (calls > most) most = calls, f.busiestHour = h;
   }
+  std::vector<std::pair<size_t, std::string>> rows;
+  for (const char* day : {"SUN", "MON", "TUE", "WED", "THR", "FRI", "SAT"}) {
+    rows.push_back({time.find(std::string(day) + " "), day});
+  }
+  std::sort(rows.begin(), rows.end());
   most = 0;
-  for (const std::string& d : dayOrder) {
-    if (days[d] > most) most = days[d], f.busiestWeekday = d;
+  for (const auto& [at, day] : rows) {
+    const int64_t calls = countAfter(day + " ");
+    if (calls > most) most = calls, f.busiestWeekday = day;
   }
   const char* const speeds[] = {"Local-> ", "300---> ", "1200--> ", "2400--> ", "4800--> ",
-                                "9600--> ", "12000-> ", "14400-> ", "16800-> ", "19200\\+> "};
-  for (int k = 0; k < kShownSpeedClasses; ++k) {
-    std::smatch m;
-    if (std::regex_search(time, m, std::regex(std::string(speeds[k]) + R"(\**\s?\d+% \((\d+)\))"))) {
-      f.speedCalls[k] = std::stoll(m[1]);
-    }
-  }
+                                "9600--> ", "12000-> ", "14400-> ", "16800-> ", "19200+> "};
+  for (int k = 0; k < kShownSpeedClasses; ++k) f.speedCalls[k] = std::max<int64_t>(0, countAfter(speeds[k]));
 
   // The callers, most calls first, each row a name filled with 249s.
   const std::vector<std::string> callers = ReadAllLinesOf(r.File("DISPLAY\\CALLERS.BBS"));
