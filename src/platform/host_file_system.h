@@ -44,6 +44,7 @@ class HostFileSystem : public FileSystem {
   bool Writable(const std::string& path) override;
   bool FolderExists(const std::string& path) override;
   std::unique_ptr<FileLock> TryLock(const std::string& path) override;
+  std::optional<std::vector<std::string>> FolderNames(const std::string& folder) override;
 
  private:
   std::string currentDir_;

@@ -40,6 +40,7 @@ class MemoryFileSystem : public FileSystem {
   bool Writable(const std::string& path) override;
   bool FolderExists(const std::string& path) override;
   std::unique_ptr<FileLock> TryLock(const std::string& path) override;
+  std::optional<std::vector<std::string>> FolderNames(const std::string& folder) override;
 
  private:
   std::shared_ptr<std::string> Create(const std::string& path);
