@@ -5,12 +5,6 @@
 
 namespace kalo::testing {
 
-std::string Dos(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const auto& l : lines) out += l + "\r\n";
-  return out;
-}
-
 std::string FixtureBytes(const std::string& relativePath) {
   std::ifstream in(std::string(KALOSCOPE_FIXTURES) + "/" + relativePath, std::ios::binary);
   std::ostringstream s;
