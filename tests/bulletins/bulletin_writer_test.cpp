@@ -152,6 +152,7 @@ TEST(BulletinWriter, PairWritesPlainThenColorFile) {
   EXPECT_EQ(b.log.lines, (std::vector<std::string>{"Updating the Mono Bulletin", "", "Updating the Color Bulletin"}));
   // One progress dot per line, behind each pass message.
   std::string screen;
+  b.console.WriteWaitingLines();
   for (int row = 1; row <= Console::kRows; ++row) screen += b.console.RowText(row) + "|";
   EXPECT_NE(screen.find("Updating the Mono Bulletin" + std::string(54, ' ') + "|...   "), std::string::npos) << screen;
   EXPECT_NE(screen.find("Updating the Color Bulletin" + std::string(53, ' ') + "|...   "), std::string::npos) << screen;
