@@ -9,6 +9,7 @@
 #include "bulletins/ranking_bulletins.h"
 #include "bulletins/statistics_bulletins.h"
 #include "bulletins/writer.h"
+#include "files/board_files.h"
 #include "files/bulletin_log.h"
 #include "files/configuration_file.h"
 #include "files/door_log.h"
@@ -57,7 +58,7 @@ class Run {
     console_.ShowCentered(8, title, 14);
   }
   void ShowStartUp();
-  void FinishEarlierRun();
+  BoardFiles FinishEarlierRun();
   ScanResult Scan();
 
   // The disk itself, and the run's view of it: every change the run makes
@@ -92,8 +93,14 @@ void Run::ShowStartUp() {
   con.ShowCentered(12, "Checking for presence of KALOSCOP.DAT", 11);
 }
 
-void Run::FinishEarlierRun() {
-  switch (RunTransaction::Recover(disk_)) {
+BoardFiles Run::FinishEarlierRun() {
+  // What an earlier run left is finished or undone on the board's own
+  // files only, which the configuration names: it is read here as the disk
+  // has it (and again below, in its place among the phases).
+  DoorTable doors = NewDoorTable();
+  BulletinTable bulletins = NewBulletinTable();
+  BoardFiles board(ReadConfiguration(disk_, doors, bulletins));
+  switch (RunTransaction::Recover(disk_, board)) {
     case RunTransaction::Leftover::Completed:
       console_.ShowCentered(11, "The last run had saved its results: its work is finished now", 10);
       break;
@@ -103,6 +110,7 @@ void Run::FinishEarlierRun() {
     case RunTransaction::Leftover::None:
       break;
   }
+  return board;
 }
 
 ScanResult Run::Scan() {
@@ -136,8 +144,7 @@ void Run::Go() {
   // 1. to 3. The tables are created with the run; the start-up display;
   // what an earlier run left half done, finished or undone.
   ShowStartUp();
-  FinishEarlierRun();
-  fs_.Begin();
+  fs_.Begin(FinishEarlierRun());
 
   // 4. to 6. State, configuration, daily data logs.
   LoadedState loaded = LoadStateFile(fs_, today_.day);

@@ -18,7 +18,39 @@ namespace {
 // The error number is taken where the failed call returned, before
 // anything else (a close after a failed flush) can change it.
 [[noreturn]] void Fail(const std::string& dosPath, const std::string& what, int error = errno) {
+  if (error == 0) throw RunError(dosPath, what);
   throw RunError(dosPath, what + " (" + std::strerror(error) + ")");
+}
+
+// The file's data (and the length that reaches it) onto the disk.
+void SyncData(int fd, const std::string& dosPath) {
+  for (;;) {
+#if defined(__APPLE__)
+    if (::fsync(fd) == 0) return;
+#else
+    if (::fdatasync(fd) == 0) return;
+#endif
+    if (errno != EINTR) Fail(dosPath, "cannot be written to the disk");
+  }
+}
+
+const char* const kNotPlain = "is not a plain file (a folder, a pipe or a device); it is left as it is";
+
+// Opens a host file that must be a plain file. A pipe or a device is
+// refused before it is opened, and the open itself does not wait (on a
+// pipe with nobody at its other end), so a run never blocks on one.
+int OpenPlain(const std::string& dosPath, const std::string& host, int flags, const char* failure) {
+  struct stat st;
+  if (::stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) Fail(dosPath, kNotPlain, 0);
+  const int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) Fail(dosPath, failure);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    Fail(dosPath, kNotPlain, 0);
+  }
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status != -1) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  return fd;
 }
 
 bool SameIgnoringCase(const char* a, const std::string& b) {
@@ -87,6 +119,7 @@ class HostWriteStream : public WriteStream {
       left -= static_cast<size_t>(w);
     }
   }
+  void Sync() override { SyncData(fd_, path_); }
   void Close() override {
     if (fd_ < 0) return;
     int fd = fd_;
@@ -138,6 +171,7 @@ class HostRandomFile : public RandomFile {
   void Truncate(uint64_t size) override {
     if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) Fail(path_, "cannot be emptied");
   }
+  void Sync() override { SyncData(fd_, path_); }
   void Close() override {
     if (fd_ < 0) return;
     int fd = fd_;
@@ -285,21 +319,18 @@ bool HostFileSystem::Exists(const std::string& path) {
 }
 
 std::unique_ptr<ReadStream> HostFileSystem::OpenRead(const std::string& path) {
-  int fd = ::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) Fail(path, "cannot be opened for reading");
+  const int fd = OpenPlain(path, Resolve(path), O_RDONLY, "cannot be opened for reading");
   return std::make_unique<HostReadStream>(fd, path);
 }
 
 std::unique_ptr<WriteStream> HostFileSystem::OpenWrite(const std::string& path, WriteMode mode) {
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == WriteMode::Append ? O_APPEND : O_TRUNC);
-  int fd = ::open(Resolve(path).c_str(), flags, 0666);
-  if (fd < 0) Fail(path, "cannot be created");
+  const int flags = O_WRONLY | O_CREAT | (mode == WriteMode::Append ? O_APPEND : O_TRUNC);
+  const int fd = OpenPlain(path, Resolve(path), flags, "cannot be created");
   return std::make_unique<HostWriteStream>(fd, path);
 }
 
 std::unique_ptr<RandomFile> HostFileSystem::OpenRandom(const std::string& path) {
-  int fd = ::open(Resolve(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) Fail(path, "cannot be opened");
+  const int fd = OpenPlain(path, Resolve(path), O_RDWR | O_CREAT, "cannot be opened");
   return std::make_unique<HostRandomFile>(fd, path);
 }
 
@@ -318,6 +349,8 @@ bool HostFileSystem::Replace(const std::string& from, const std::string& to) {
   // The new file keeps the permissions the sysop gave the old one.
   struct stat st;
   const bool existed = ::stat(b.c_str(), &st) == 0;
+  // A folder, a pipe or a device in the file's place is left as it is.
+  if (existed && !S_ISREG(st.st_mode)) return false;
   if (existed) ::chmod(a.c_str(), st.st_mode & 07777);
   if (::rename(a.c_str(), b.c_str()) == 0) return true;
   if (errno != EXDEV) return false;
@@ -361,8 +394,7 @@ bool HostFileSystem::FolderExists(const std::string& path) {
 }
 
 std::unique_ptr<FileLock> HostFileSystem::TryLock(const std::string& path) {
-  const int fd = ::open(Resolve(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) Fail(path, "cannot be created");
+  const int fd = OpenPlain(path, Resolve(path), O_RDWR | O_CREAT, "cannot be created");
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     ::close(fd);
@@ -370,6 +402,57 @@ std::unique_ptr<FileLock> HostFileSystem::TryLock(const std::string& path) {
     Fail(path, "cannot be locked", error);
   }
   return std::make_unique<HostFileLock>(fd);
+}
+
+void HostFileSystem::SyncFolder(const std::string& folder) {
+  const std::string name = folder.empty() ? "." : folder;
+  const int fd = ::open(Resolve(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) Fail(name, "cannot be opened to write its names to the disk");
+  int result;
+  do {
+    result = ::fsync(fd);
+  } while (result != 0 && errno == EINTR);
+  const int error = errno;
+  ::close(fd);
+  // A file system that cannot flush a folder (EINVAL) writes its names as
+  // it will; nothing more can be done there.
+  if (result != 0 && error != EINVAL) Fail(name, "cannot have its names written to the disk", error);
+}
+
+EntryKind HostFileSystem::Kind(const std::string& path) {
+  struct stat st;
+  if (::lstat(Resolve(path).c_str(), &st) != 0) return EntryKind::Missing;
+  if (S_ISLNK(st.st_mode)) return EntryKind::Link;
+  if (S_ISDIR(st.st_mode)) return EntryKind::Folder;
+  return S_ISREG(st.st_mode) ? EntryKind::File : EntryKind::Other;
+}
+
+std::vector<std::string> HostFileSystem::FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  const std::string p = folder.empty() ? (currentDir_.empty() ? "." : currentDir_) : Resolve(folder);
+  DIR* d = ::opendir(p.c_str());
+  if (!d) return names;
+  while (struct dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(d);
+  return names;
+}
+
+std::string HostFileSystem::Identity(const std::string& path) {
+  const std::string p = Resolve(path);
+  std::vector<char> real(PATH_MAX + 1);
+  if (::realpath(p.c_str(), real.data())) return real.data();
+  // Missing (or a link to nothing): the real folder and the name the
+  // links lead to.
+  const std::string followed = FollowLinks(p);
+  const size_t slash = followed.rfind('/');
+  if (slash == std::string::npos) return followed;
+  const std::string folder = slash == 0 ? "/" : followed.substr(0, slash);
+  if (!::realpath(folder.c_str(), real.data())) return followed;
+  const std::string base = real.data();
+  return base + (base == "/" ? "" : "/") + followed.substr(slash + 1);
 }
 
 }  // namespace kalo

@@ -44,6 +44,10 @@ class HostFileSystem : public FileSystem {
   bool Writable(const std::string& path) override;
   bool FolderExists(const std::string& path) override;
   std::unique_ptr<FileLock> TryLock(const std::string& path) override;
+  void SyncFolder(const std::string& folder) override;
+  EntryKind Kind(const std::string& path) override;
+  std::vector<std::string> FolderNames(const std::string& folder) override;
+  std::string Identity(const std::string& path) override;
 
  private:
   std::string currentDir_;

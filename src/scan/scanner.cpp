@@ -77,6 +77,9 @@ class Scanner {
 bool Scanner::ReadLogLine() {
   std::string_view raw;
   if (!s_.in.log.ReadLineView(raw)) return false;
+  // NUL bytes in front of a line are no text: a board that writes at its
+  // own place in a log made shorter under it leaves a run of them.
+  raw.remove_prefix(std::min(raw.find_first_not_of(std::string_view(" \0", 2)), raw.size()));
   s_.logLine = TrimBlanksView(raw);
   return true;
 }

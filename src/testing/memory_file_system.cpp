@@ -26,17 +26,19 @@ class MemoryReadStream : public ReadStream {
 
 class MemoryWriteStream : public WriteStream {
  public:
-  explicit MemoryWriteStream(std::shared_ptr<std::string> data) : data_(std::move(data)) {}
+  MemoryWriteStream(MemoryFileSystem& fs, std::shared_ptr<std::string> data) : fs_(fs), data_(std::move(data)) {}
   void Write(std::string_view bytes) override { data_->append(bytes); }
+  void Sync() override { fs_.MarkSynced(data_); }
   void Close() override {}
 
  private:
+  MemoryFileSystem& fs_;
   std::shared_ptr<std::string> data_;
 };
 
 class MemoryRandomFile : public RandomFile {
  public:
-  explicit MemoryRandomFile(std::shared_ptr<std::string> data) : data_(std::move(data)) {}
+  MemoryRandomFile(MemoryFileSystem& fs, std::shared_ptr<std::string> data) : fs_(fs), data_(std::move(data)) {}
   uint64_t Size() override { return data_->size(); }
   size_t ReadAt(uint64_t offset, char* buffer, size_t n) override {
     if (offset >= data_->size()) return 0;
@@ -49,9 +51,11 @@ class MemoryRandomFile : public RandomFile {
     std::memcpy(data_->data() + offset, bytes.data(), bytes.size());
   }
   void Truncate(uint64_t size) override { data_->resize(size, '\0'); }
+  void Sync() override { fs_.MarkSynced(data_); }
   void Close() override {}
 
  private:
+  MemoryFileSystem& fs_;
   std::shared_ptr<std::string> data_;
 };
 
@@ -74,7 +78,9 @@ void MemoryFileSystem::AddFolder(const std::string& dosPath) {
 }
 
 void MemoryFileSystem::SetFile(const std::string& dosPath, std::string bytes) {
-  files_[Key(dosPath)] = std::make_shared<std::string>(std::move(bytes));
+  auto data = std::make_shared<std::string>(std::move(bytes));
+  synced_[data] = *data;
+  files_[Key(dosPath)] = data;
 }
 
 const std::string* MemoryFileSystem::Find(const std::string& dosPath) const {
@@ -108,12 +114,12 @@ std::unique_ptr<WriteStream> MemoryFileSystem::OpenWrite(const std::string& path
   if (readOnly_.count(Key(path))) throw RunError(path, "cannot be created (Permission denied)");
   auto data = Create(path);
   if (mode == WriteMode::Truncate) data->clear();
-  return std::make_unique<MemoryWriteStream>(data);
+  return std::make_unique<MemoryWriteStream>(*this, data);
 }
 
 std::unique_ptr<RandomFile> MemoryFileSystem::OpenRandom(const std::string& path) {
   if (readOnly_.count(Key(path))) throw RunError(path, "cannot be opened (Permission denied)");
-  return std::make_unique<MemoryRandomFile>(Create(path));
+  return std::make_unique<MemoryRandomFile>(*this, Create(path));
 }
 
 bool MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
@@ -169,6 +175,41 @@ std::unique_ptr<FileLock> MemoryFileSystem::TryLock(const std::string& path) {
   const std::string k = Key(path);
   if (!locks_.insert(k).second) return nullptr;
   return std::make_unique<MemoryFileLock>(locks_, k);
+}
+
+void MemoryFileSystem::SyncFolder(const std::string&) {}
+
+EntryKind MemoryFileSystem::Kind(const std::string& path) {
+  const std::string k = Key(path);
+  if (files_.count(k)) return EntryKind::File;
+  std::string folder = k;
+  while (!folder.empty() && folder.back() == '\\') folder.pop_back();
+  return folders_.count(folder) ? EntryKind::Folder : EntryKind::Missing;
+}
+
+std::vector<std::string> MemoryFileSystem::FolderNames(const std::string& folder) {
+  std::string k = Key(folder);
+  if (!k.empty() && k.back() != '\\') k += '\\';
+  std::vector<std::string> names;
+  for (const auto& [key, data] : files_) {
+    if (DosDirectory(key) == k) names.push_back(DosFileName(key));
+  }
+  return names;
+}
+
+MemoryFileSystem MemoryFileSystem::CopyOf(bool afterPowerCut) const {
+  MemoryFileSystem copy;
+  copy.folders_ = folders_;
+  copy.readOnly_ = readOnly_;
+  for (const auto& [key, data] : files_) {
+    std::string bytes = *data;
+    if (afterPowerCut) {
+      auto synced = synced_.find(data);
+      bytes = synced == synced_.end() ? std::string() : synced->second;
+    }
+    copy.SetFile(key, std::move(bytes));
+  }
+  return copy;
 }
 
 }  // namespace kalo

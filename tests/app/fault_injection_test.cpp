@@ -262,7 +262,8 @@ void CheckAfterFault(const Reference& ref, MemoryFileSystem& fs, const FaultyFil
     const FileOpRecord& op = *faulty.Fired();
     bool named = false;
     for (const std::string& path : {op.path, op.target}) {
-      const std::string name = UpperCase(DosFileName(path));
+      // A folder ("DISPLAY\\", "" the current one) by its own name.
+      std::string name = UpperCase(op.op == FileOp::SyncFolder ? (path.empty() ? "." : path) : DosFileName(path));
       named = named || (!name.empty() && UpperCase(out.error).find(name) != std::string::npos);
     }
     named = named || DosFileName(op.path).starts_with("KS") || DosFileName(op.target).starts_with("KS") ||

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "files/board_files.h"
 #include "files/configuration_file.h"
 #include "files/month_end.h"
 #include "files/run_transaction.h"
@@ -46,11 +47,17 @@ struct MonthEnd {
     fs.AddFolder(DosDirectory(log));
     fs.SetFile(log, kJanuary);
   }
+  // The board's files: the data files and this callers log.
+  BoardFiles Board() const {
+    Settings settings;
+    settings.callersLog = callersLog;
+    return BoardFiles(settings);
+  }
   // The month end of a run, then its commit. `addedMeanwhile` is what the
   // board appends to the log after the scan read it.
   void RunCommands(const std::string& addedMeanwhile = "") {
     RunTransaction run(fs, "T00001");
-    run.Begin();
+    run.Begin(Board());
     auto out = run.OpenWrite("NEW.LOG", WriteMode::Truncate);
     out->Write(kFebruary);
     out->Close();
@@ -160,7 +167,7 @@ TEST(MonthEnd, RefusedArchiveLeavesTheLogAndTheNextRunFinishes) {
   EXPECT_TRUE(m.fs.Exists(RunTransaction::kJournal));
 
   m.fs.refuseReplaceOf.clear();
-  EXPECT_EQ(RunTransaction::Recover(m.fs), RunTransaction::Leftover::Completed);
+  EXPECT_EQ(RunTransaction::Recover(m.fs, m.Board()), RunTransaction::Leftover::Completed);
   EXPECT_EQ(m.File("C:\\SF\\Jan93.LOG"), kJanuary);
   EXPECT_EQ(m.File("C:\\SF\\CALLERS.LOG"), kFebruary);
   EXPECT_EQ(m.File("KALONEWU.Jan"), "NEW USER\r\n");
@@ -179,7 +186,7 @@ TEST(MonthEnd, TheNextRunFinishesAMonthEndStoppedAtAnyStep) {
     testing::FaultyFileSystem faulty(m.fs);
     {
       RunTransaction run(faulty, "T00001");
-      run.Begin();
+      run.Begin(m.Board());
       auto out = run.OpenWrite("NEW.LOG", WriteMode::Truncate);
       out->Write(kFebruary);
       out->Close();
@@ -192,7 +199,8 @@ TEST(MonthEnd, TheNextRunFinishesAMonthEndStoppedAtAnyStep) {
       }
     }
     if (!faulty.Fired()) break;
-    if (m.fs.Exists(RunTransaction::kJournal)) RunTransaction::Recover(m.fs);
+    // The next run.
+    RunTransaction::Recover(m.fs, m.Board());
     if (!m.fs.Exists("C:\\SF\\Jan93.LOG")) {
       // The commit itself failed: nothing changed.
       EXPECT_EQ(m.File("C:\\SF\\CALLERS.LOG"), kJanuary + added) << failAt;

@@ -10,6 +10,9 @@
 #include <map>
 #include <string>
 
+#include "files/board_files.h"
+#include "files/journal.h"
+#include "model/settings.h"
 #include "platform/stop_signals.h"
 #include "platform/text_file.h"
 #include "testing/faulty_file_system.h"
@@ -19,6 +22,18 @@ namespace kalo {
 namespace {
 
 using Files = std::map<std::string, std::string>;
+
+// The board of these tests: its data files, a bulletin in DISPLAY and the
+// callers log.
+const BoardFiles& Board() {
+  static const BoardFiles board = [] {
+    Settings settings;
+    settings.callersLog = "CALLERS.LOG";
+    settings.bulletins[kStatsBull] = {"DISPLAY\\STATS.BBS", "DISPLAY\\STATS.CLR"};
+    return BoardFiles(settings);
+  }();
+  return board;
+}
 
 Files Snapshot(const MemoryFileSystem& fs) {
   Files files;
@@ -64,7 +79,7 @@ TEST(RunTransaction, TheRunReadsItsChangesWhichReachTheDiskOnlyAtTheCommit) {
   MemoryFileSystem disk;
   Fill(disk);
   RunTransaction run(disk, "T00001");
-  run.Begin();
+  run.Begin(Board());
   Change(run);
 
   // The run sees its own changes.
@@ -94,7 +109,7 @@ TEST(RunTransaction, ARunThatStopsBeforeItsCommitChangesNothing) {
   const Files before = Snapshot(disk);
   {
     RunTransaction run(disk, "T00001");
-    run.Begin();
+    run.Begin(Board());
     Change(run);
     // Left without a commit (the run stopped on an error): undone.
   }
@@ -109,18 +124,18 @@ TEST(RunTransaction, TheNextRunUndoesWhatAKilledRunLeftBeforeItsCommit) {
   const Files before = Snapshot(disk);
   {
     RunTransaction run(disk, "T00001");
-    run.Begin();
+    run.Begin(Board());
     Change(run);
     // A kill: nothing runs after this point. Keep the disk as it is now.
     MemoryFileSystem copy;
     for (const auto& [key, bytes] : disk.Files()) copy.SetFile(key, *bytes);
     copy.AddFolder("DISPLAY");
     EXPECT_NE(Snapshot(copy), before);
-    EXPECT_EQ(RunTransaction::Recover(copy), RunTransaction::Leftover::Undone);
+    EXPECT_EQ(RunTransaction::Recover(copy, Board()), RunTransaction::Leftover::Undone);
     EXPECT_EQ(Snapshot(copy), before);
     run.Rollback();
   }
-  EXPECT_EQ(RunTransaction::Recover(disk), RunTransaction::Leftover::None);
+  EXPECT_EQ(RunTransaction::Recover(disk, Board()), RunTransaction::Leftover::None);
 }
 
 // A run stopped after its commit point, at any step: the next run finishes
@@ -130,7 +145,7 @@ TEST(RunTransaction, TheNextRunFinishesACommittedRunFromAnyStep) {
   Fill(reference);
   {
     RunTransaction run(reference, "T00001");
-    run.Begin();
+    run.Begin(Board());
     Change(run);
     run.Commit();
   }
@@ -146,7 +161,7 @@ TEST(RunTransaction, TheNextRunFinishesACommittedRunFromAnyStep) {
     bool committed = false;  // Commit returned
     {
       RunTransaction run(faulty, "T00001");
-      run.Begin();
+      run.Begin(Board());
       Change(run);
       faulty.FailOperation(static_cast<int>(faulty.Log().size()) + failAt);
       try {
@@ -159,7 +174,7 @@ TEST(RunTransaction, TheNextRunFinishesACommittedRunFromAnyStep) {
     if (disk.Exists(RunTransaction::kJournal)) {
       // Stopped after the commit point (or with a new file not yet
       // cleared away): the next run finishes it.
-      EXPECT_EQ(RunTransaction::Recover(disk), RunTransaction::Leftover::Completed) << failAt;
+      EXPECT_EQ(RunTransaction::Recover(disk, Board()), RunTransaction::Leftover::Completed) << failAt;
     }
     // Either the commit itself failed and the run was undone, or the run
     // is finished; nothing in between.
@@ -176,10 +191,16 @@ TEST(RunTransaction, AJournalCutShortIsAnUncommittedRun) {
   Fill(disk);
   disk.SetFile("KSX.001", "a new file");
   disk.SetFile("KALONEWU.LST", "[ ] OLD USER\r\n[ ] LINE OF THE RUN\r\n");
-  // The COMMIT line's end never made it to the disk.
-  disk.SetFile(RunTransaction::kJournal,
-               "KALOSCOPE RUN\tX\r\nTEMP\tKSX.001\r\nLENGTH\t14\tKALONEWU.LST\r\nREPLACE\tKSX.001\tKALOSCOP.DAT\r\nCOMMIT");
-  EXPECT_EQ(RunTransaction::Recover(disk), RunTransaction::Leftover::Undone);
+  // The COMMIT line never made it to the disk whole.
+  JournalLines lines;
+  std::string journal = lines.Header("X");
+  journal += lines.Temp("KSX.001");
+  journal += lines.Length({"KALONEWU.LST", 14});
+  journal += lines.Step(ReplaceStep{"KSX.001", "KALOSCOP.DAT"});
+  journal += lines.Commit();
+  journal.resize(journal.size() - 5);
+  disk.SetFile(RunTransaction::kJournal, journal);
+  EXPECT_EQ(RunTransaction::Recover(disk, Board()), RunTransaction::Leftover::Undone);
   EXPECT_EQ(*disk.Find("KALONEWU.LST"), "[ ] OLD USER\r\n");
   EXPECT_EQ(*disk.Find("KALOSCOP.DAT"), "old state\r\n");
   EXPECT_FALSE(disk.Exists("KSX.001"));
@@ -193,7 +214,7 @@ TEST(RunTransaction, AReadOnlyFileStopsTheRunBeforeAnythingChanges) {
   const Files before = Snapshot(disk);
   {
     RunTransaction run(disk, "T00001");
-    run.Begin();
+    run.Begin(Board());
     AppendLine(run, "KALONEWU.LST", "[ ] NEW USER");
     try {
       ReplaceFileWhole(run, "DISPLAY\\STATS.BBS", "new bulletin\r\n");
@@ -212,7 +233,7 @@ TEST(RunTransaction, ASignalStopsTheRunAtItsNextFileOperation) {
   const Files before = Snapshot(disk);
   {
     RunTransaction run(disk, "T00001");
-    run.Begin();
+    run.Begin(Board());
     AppendLine(run, "KALONEWU.LST", "[ ] NEW USER");
     RequestStop(SIGTERM);
     try {
