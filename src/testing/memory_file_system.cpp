@@ -133,7 +133,7 @@ bool MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
 
 bool MemoryFileSystem::Replace(const std::string& from, const std::string& to) {
   auto it = files_.find(Key(from));
-  if (it == files_.end()) return false;
+  if (it == files_.end() || readOnly_.count(Key(to))) return false;
   auto data = it->second;
   files_.erase(it);
   files_[Key(to)] = data;
