@@ -126,9 +126,7 @@ class JournalAppender {
   std::unique_ptr<WriteStream> out_;
 };
 
-void SyncFolders(FileSystem& disk, const std::vector<std::string>& folders) {
-  for (const std::string& folder : folders) disk.SyncFolder(folder);
-}
+void SyncFolders(FileSystem& disk, const std::vector<std::string>& folders) { disk.SyncToDisk({}, folders); }
 
 // ---------------------------------------------------------------- month end
 
@@ -327,12 +325,13 @@ void Complete(FileSystem& disk, const BoardOnDisk& board, const JournalContents&
       }
     }
   }
-  // The new names are on the disk before the callers log is rewritten
-  // (its finished month is in the archive now) and before anything goes.
-  SyncFolders(disk, board.Files().Folders());
   for (const JournalStep& step : j.steps) {
     if (const auto* h = std::get_if<HandOverStep>(&step)) {
-      if (!j.handedOver) HandOver(disk, *h, j, journal).Run();
+      if (j.handedOver) continue;
+      // The new names are on the disk before the callers log is rewritten:
+      // its finished month is in the archive now.
+      SyncFolders(disk, board.Files().Folders());
+      HandOver(disk, *h, j, journal).Run();
     }
   }
   for (const JournalStep& step : j.steps) {
@@ -401,78 +400,21 @@ class CheckedReadStream : public ReadStream {
   std::unique_ptr<ReadStream> inner_;
 };
 
-// A new file of the run: its bytes reach the disk as it is closed, before
-// the commit can depend on them.
-class NewFileStream : public WriteStream {
- public:
-  explicit NewFileStream(std::unique_ptr<WriteStream> inner) : inner_(std::move(inner)) {}
-  void Write(std::string_view bytes) override { inner_->Write(bytes); }
-  void Sync() override { inner_->Sync(); }
-  void Close() override {
-    if (closed_) return;
-    closed_ = true;
-    inner_->Sync();
-    inner_->Close();
-  }
-
- private:
-  std::unique_ptr<WriteStream> inner_;
-  bool closed_ = false;
-};
-
-class NewRandomFile : public RandomFile {
- public:
-  explicit NewRandomFile(std::unique_ptr<RandomFile> inner) : inner_(std::move(inner)) {}
-  uint64_t Size() override { return inner_->Size(); }
-  size_t ReadAt(uint64_t offset, char* buffer, size_t n) override { return inner_->ReadAt(offset, buffer, n); }
-  void WriteAt(uint64_t offset, std::string_view bytes) override {
-    written_ = true;
-    inner_->WriteAt(offset, bytes);
-  }
-  void Truncate(uint64_t size) override {
-    written_ = true;
-    inner_->Truncate(size);
-  }
-  void Sync() override { inner_->Sync(); }
-  void Close() override {
-    if (closed_) return;
-    closed_ = true;
-    if (written_ || !synced_) inner_->Sync();
-    inner_->Close();
-  }
-  // A file created by its opening has its (empty) length to flush too.
-  void Created() { synced_ = false; }
-
- private:
-  std::unique_ptr<RandomFile> inner_;
-  bool written_ = false;
-  bool synced_ = true;
-  bool closed_ = false;
-};
-
 // A list appended to in place: its noted length is on the disk before its
-// first new bytes are written, and its bytes are as it is closed.
+// first new bytes are written.
 class ListStream : public WriteStream {
  public:
   ListStream(std::unique_ptr<WriteStream> inner, RunTransaction& run) : inner_(std::move(inner)), run_(run) {}
   void Write(std::string_view bytes) override {
     run_.SyncJournal();
     inner_->Write(bytes);
-    written_ = true;
   }
   void Sync() override { inner_->Sync(); }
-  void Close() override {
-    if (closed_) return;
-    closed_ = true;
-    if (written_) inner_->Sync();
-    inner_->Close();
-  }
+  void Close() override { inner_->Close(); }
 
  private:
   std::unique_ptr<WriteStream> inner_;
   RunTransaction& run_;
-  bool written_ = false;
-  bool closed_ = false;
 };
 
 // A file of the disk that the run only reads.
@@ -564,7 +506,7 @@ void RunTransaction::SyncJournal() {
     journalDirty_ = false;
   }
   if (!journalNameSynced_) {
-    disk_.SyncFolder(DosDirectory(kJournal));
+    disk_.SyncToDisk({}, {DosDirectory(kJournal)});
     journalNameSynced_ = true;
   }
 }
@@ -651,10 +593,10 @@ std::unique_ptr<WriteStream> RunTransaction::OpenWrite(const std::string& path, 
     return std::make_unique<ListStream>(disk_.OpenWrite(path, WriteMode::Append), *this);
   }
   CheckWritable(path);
-  if (s && s->present) return std::make_unique<NewFileStream>(disk_.OpenWrite(s->temp, mode));
+  if (s && s->present) return disk_.OpenWrite(s->temp, mode);
   // A new file of the run (a file it deleted before starts afresh).
   const std::string temp = NewTemp(path);
-  auto out = std::make_unique<NewFileStream>(disk_.OpenWrite(temp, WriteMode::Truncate));
+  auto out = disk_.OpenWrite(temp, WriteMode::Truncate);
   Staged& staged = Stage(path);
   staged.present = true;
   staged.temp = temp;
@@ -664,14 +606,13 @@ std::unique_ptr<WriteStream> RunTransaction::OpenWrite(const std::string& path, 
 std::unique_ptr<RandomFile> RunTransaction::OpenRandom(const std::string& path) {
   CheckStop();
   Staged* s = Find(path);
-  if (s && s->present) return std::make_unique<NewRandomFile>(disk_.OpenRandom(s->temp));
+  if (s && s->present) return disk_.OpenRandom(s->temp);
   if (!s && disk_.Exists(path)) return std::make_unique<ReadOnlyRandomFile>(disk_.OpenRandom(path), path);
   // A missing record file is created empty by its opening: a new file of
   // the run.
   CheckWritable(path);
   const std::string temp = NewTemp(path);
-  auto file = std::make_unique<NewRandomFile>(disk_.OpenRandom(temp));
-  file->Created();
+  auto file = disk_.OpenRandom(temp);
   Staged& staged = Stage(path);
   staged.present = true;
   staged.temp = temp;
@@ -691,10 +632,10 @@ bool RunTransaction::Rename(const std::string& from, const std::string& to) {
     // the commit.
     temp = NewTemp(to);
     auto in = disk_.OpenRead(from);
-    NewFileStream out(disk_.OpenWrite(temp, WriteMode::Truncate));
+    auto out = disk_.OpenWrite(temp, WriteMode::Truncate);
     std::string piece(kPiece, '\0');
-    for (size_t n; (n = in->Read(piece.data(), piece.size())) > 0;) out.Write(std::string_view(piece.data(), n));
-    out.Close();
+    for (size_t n; (n = in->Read(piece.data(), piece.size())) > 0;) out->Write(std::string_view(piece.data(), n));
+    out->Close();
   }
   Staged& target = Stage(to);
   target.present = true;
@@ -768,13 +709,21 @@ void RunTransaction::Commit() {
   std::string block;
   for (const JournalStep& step : j.steps) block += lines_.Step(step);
   block += lines_.Commit();
-  // The commit point. The new files' bytes are on the disk (each was
-  // flushed as it was closed); their names go first, then the steps and
-  // the COMMIT line, flushed in one.
+  // The commit point. The bytes of every file the commit puts in place or
+  // keeps (the new files, the lists) and the new files' names reach the
+  // disk first, then the steps and the COMMIT line, flushed in one.
+  std::vector<std::string> written;
+  for (const JournalStep& step : j.steps) {
+    if (const auto* r = std::get_if<ReplaceStep>(&step)) written.push_back(r->temp);
+    if (const auto* h = std::get_if<HandOverStep>(&step)) written.push_back(h->newLog);
+  }
+  for (const auto& [key, noted] : lengths_) {
+    if (disk_.Exists(noted.path)) written.push_back(noted.path);
+  }
   try {
     std::set<std::string> folders{DosDirectory(kJournal)};
     for (const std::string& temp : temps_) folders.insert(DosDirectory(temp));
-    for (const std::string& folder : folders) disk_.SyncFolder(folder);
+    disk_.SyncToDisk(written, std::vector<std::string>(folders.begin(), folders.end()));
     Journal(block);
     journal_->Sync();
     journal_->Close();

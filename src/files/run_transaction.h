@@ -115,7 +115,7 @@ class RunTransaction : public FileSystem {
   bool FolderExists(const std::string& path) override { return disk_.FolderExists(path); }
   std::unique_ptr<FileLock> TryLock(const std::string& path) override { return disk_.TryLock(path); }
   // The run's new files reach the disk at the commit, with their names.
-  void SyncFolder(const std::string&) override {}
+  void SyncToDisk(const std::vector<std::string>&, const std::vector<std::string>&) override {}
   EntryKind Kind(const std::string& path) override;
   std::vector<std::string> FolderNames(const std::string& folder) override { return disk_.FolderNames(folder); }
   std::string Identity(const std::string& path) override { return disk_.Identity(path); }

@@ -104,10 +104,12 @@ class FileSystem {
   // created.
   virtual std::unique_ptr<FileLock> TryLock(const std::string& path) = 0;
 
-  // Makes the names in a folder ("" the current one, else ending in "\\";
-  // files created, renamed or deleted there) reach the disk itself. Throws
-  // RunError.
-  virtual void SyncFolder(const std::string& folder) = 0;
+  // Makes the bytes of `files` (as WriteStream::Sync does) and the names
+  // in `folders` ("" the current one, else ending in "\\": files created,
+  // renamed or deleted there) reach the disk itself, as quickly as the host
+  // allows: it may flush them side by side. Throws RunError naming a file
+  // or folder that cannot be flushed.
+  virtual void SyncToDisk(const std::vector<std::string>& files, const std::vector<std::string>& folders) = 0;
   // What is at the path; a link at its end is told as a link.
   virtual EntryKind Kind(const std::string& path) = 0;
   // The names in a folder ("" the current one; with or without its closing

@@ -10,6 +10,12 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace kalo {
@@ -404,19 +410,56 @@ std::unique_ptr<FileLock> HostFileSystem::TryLock(const std::string& path) {
   return std::make_unique<HostFileLock>(fd);
 }
 
-void HostFileSystem::SyncFolder(const std::string& folder) {
-  const std::string name = folder.empty() ? "." : folder;
-  const int fd = ::open(Resolve(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) Fail(name, "cannot be opened to write its names to the disk");
-  int result;
-  do {
-    result = ::fsync(fd);
-  } while (result != 0 && errno == EINTR);
-  const int error = errno;
-  ::close(fd);
-  // A file system that cannot flush a folder (EINVAL) writes its names as
-  // it will; nothing more can be done there.
-  if (result != 0 && error != EINVAL) Fail(name, "cannot have its names written to the disk", error);
+// Files and folders are flushed by up to this many threads side by side:
+// the disk then serves their flushes together. Measured on the project's
+// VM, 30 small new files: 90-160 ms one after the other, 5-22 ms eight at
+// a time.
+constexpr size_t kSyncThreads = 8;
+
+void HostFileSystem::SyncToDisk(const std::vector<std::string>& files, const std::vector<std::string>& folders) {
+  struct Job {
+    std::string name, host;
+    bool folder;
+  };
+  std::vector<Job> jobs;
+  for (const std::string& file : files) jobs.push_back({file, Resolve(file), false});
+  for (const std::string& folder : folders) {
+    const std::string name = folder.empty() ? "." : folder;
+    jobs.push_back({name, Resolve(name), true});
+  }
+  std::atomic<size_t> next{0};
+  std::mutex mutex;
+  std::optional<RunError> failed;
+  auto work = [&] {
+    for (size_t i; (i = next++) < jobs.size();) {
+      const Job& job = jobs[i];
+      try {
+        const int fd = ::open(job.host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (job.folder ? O_DIRECTORY : 0));
+        if (fd < 0) Fail(job.name, "cannot be opened to write it to the disk");
+        int result;
+        do {
+          result = job.folder ? ::fsync(fd) : ::fdatasync(fd);
+        } while (result != 0 && errno == EINTR);
+        const int error = errno;
+        ::close(fd);
+        // A file system that cannot flush a folder (EINVAL) writes its
+        // names as it will; nothing more can be done there.
+        if (result != 0 && !(job.folder && error == EINVAL)) Fail(job.name, "cannot be written to the disk", error);
+      } catch (const RunError& e) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!failed) failed = e;
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  try {
+    for (size_t t = 1; t < std::min(kSyncThreads, jobs.size()); ++t) threads.emplace_back(work);
+  } catch (const std::system_error&) {
+    // Fewer threads to be had: the rest is done by this one.
+  }
+  work();
+  for (std::thread& t : threads) t.join();
+  if (failed) throw *failed;
 }
 
 EntryKind HostFileSystem::Kind(const std::string& path) {

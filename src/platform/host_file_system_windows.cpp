@@ -411,17 +411,27 @@ std::unique_ptr<FileLock> HostFileSystem::TryLock(const std::string& path) {
   return std::make_unique<WindowsFileLock>(h);
 }
 
-void HostFileSystem::SyncFolder(const std::string& folder) {
+void HostFileSystem::SyncToDisk(const std::vector<std::string>& files, const std::vector<std::string>& folders) {
+  for (const std::string& path : files) {
+    HANDLE h = Open(WideFromUtf8(Resolve(path)), GENERIC_WRITE, OPEN_EXISTING);
+    if (h == INVALID_HANDLE_VALUE) Fail(path, "cannot be opened to write it to the disk");
+    const BOOL flushed = ::FlushFileBuffers(h);
+    const DWORD error = ::GetLastError();
+    ::CloseHandle(h);
+    if (!flushed) Fail(path, "cannot be written to the disk", error);
+  }
   // Names reach the disk with the moves themselves (MOVEFILE_WRITE_THROUGH)
   // and with NTFS's own log; a folder's handle is flushed as well where the
   // host allows it (it needs write access to the folder), and where it
   // does not this does nothing.
-  const std::string host = folder.empty() ? currentDir_ : Resolve(folder);
-  HANDLE h = ::CreateFileW(WideFromUtf8(host.empty() ? "." : host).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return;
-  ::FlushFileBuffers(h);
-  ::CloseHandle(h);
+  for (const std::string& folder : folders) {
+    const std::string host = folder.empty() ? currentDir_ : Resolve(folder);
+    HANDLE h = ::CreateFileW(WideFromUtf8(host.empty() ? "." : host).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
+                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) continue;
+    ::FlushFileBuffers(h);
+    ::CloseHandle(h);
+  }
 }
 
 EntryKind HostFileSystem::Kind(const std::string& path) {

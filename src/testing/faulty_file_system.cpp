@@ -168,9 +168,14 @@ bool FaultyFileSystem::Replace(const std::string& from, const std::string& to) {
   return ok;
 }
 
-void FaultyFileSystem::SyncFolder(const std::string& folder) {
-  if (Step(FileOp::SyncFolder, folder)) Fail(folder.empty() ? "." : folder, "cannot have its names written to the disk");
-  inner_.SyncFolder(folder);
+void FaultyFileSystem::SyncToDisk(const std::vector<std::string>& files, const std::vector<std::string>& folders) {
+  for (const std::string& path : files) {
+    if (Step(FileOp::Sync, path)) Fail(path, "cannot be written to the disk");
+  }
+  for (const std::string& folder : folders) {
+    if (Step(FileOp::SyncFolder, folder)) Fail(folder.empty() ? "." : folder, "cannot have its names written to the disk");
+  }
+  inner_.SyncToDisk(files, folders);
 }
 
 bool FaultyFileSystem::Remove(const std::string& path) {

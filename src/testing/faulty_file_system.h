@@ -85,7 +85,7 @@ class FaultyFileSystem : public FileSystem {
   bool Writable(const std::string& path) override { return inner_.Writable(path); }
   bool FolderExists(const std::string& path) override { return inner_.FolderExists(path); }
   std::unique_ptr<FileLock> TryLock(const std::string& path) override { return inner_.TryLock(path); }
-  void SyncFolder(const std::string& folder) override;
+  void SyncToDisk(const std::vector<std::string>& files, const std::vector<std::string>& folders) override;
   EntryKind Kind(const std::string& path) override { return inner_.Kind(path); }
   std::vector<std::string> FolderNames(const std::string& folder) override { return inner_.FolderNames(folder); }
   std::string Identity(const std::string& path) override { return inner_.Identity(path); }

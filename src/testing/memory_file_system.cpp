@@ -177,7 +177,13 @@ std::unique_ptr<FileLock> MemoryFileSystem::TryLock(const std::string& path) {
   return std::make_unique<MemoryFileLock>(locks_, k);
 }
 
-void MemoryFileSystem::SyncFolder(const std::string&) {}
+void MemoryFileSystem::SyncToDisk(const std::vector<std::string>& files, const std::vector<std::string>&) {
+  for (const std::string& path : files) {
+    auto it = files_.find(Key(path));
+    if (it == files_.end()) throw RunError(path, "cannot be opened to write it to the disk (No such file or directory)");
+    MarkSynced(it->second);
+  }
+}
 
 EntryKind MemoryFileSystem::Kind(const std::string& path) {
   const std::string k = Key(path);
