@@ -282,9 +282,16 @@ class HandOver {
           TakeIn(size);
           continue;
         }
-        saved_.boardFrom = Planned();
-        journal_.Add(journal_.Lines().Saved(saved_));
+        const HandOverSaved grown{saved_.tailLength, Planned()};
+        journal_.Add(journal_.Lines().Saved(grown));
+        // The board may have written while the mark was flushed.
+        const uint64_t now = log_->Size();
+        if (now > saved_.boardFrom) {
+          TakeIn(now);
+          continue;
+        }
         log_->Truncate(Planned());
+        saved_ = grown;
       }
       Write(written, Planned());
       written = Planned();
@@ -297,6 +304,13 @@ class HandOver {
       // new content the board wrote since.
       if (size < saved_.boardFrom || saved_.boardFrom == Planned()) return;
       journal_.Add(journal_.Lines().Cut(StaleCheck(*log_, Planned(), saved_.boardFrom)));
+      // The board may have written while the mark was flushed: then its
+      // bytes are taken in first (a SAVED mark after the CUT one undoes it).
+      const uint64_t now = log_->Size();
+      if (now > saved_.boardFrom) {
+        TakeIn(now);
+        continue;
+      }
       log_->Truncate(Planned());
       return;
     }
