@@ -493,7 +493,7 @@ std::string HostFileSystem::Identity(const std::string& path) {
     n = ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
   }
   if (n > 0 && n < full.size()) wide.assign(full.data(), n);
-  if (auto final = FinalName(wide)) return Utf8FromWide(*final);
+  if (auto reached = FinalName(wide)) return Utf8FromWide(*reached);
   // Missing: its folder's name and its own, in capitals.
   const size_t separator = wide.find_last_of(L"\\/");
   std::wstring name = separator == std::wstring::npos ? wide : wide.substr(separator + 1);
