@@ -515,12 +515,11 @@ void RunTransaction::Journal(const std::string& line) {
 
 void RunTransaction::SyncJournal() {
   if (!journal_) throw RunError(kJournal, "the run's journal is not open");
-  if (journalDirty_) {
-    journal_->Sync();
+  // The lines and, the first time, the journal's name, side by side.
+  if (journalDirty_ || !journalNameSynced_) {
+    disk_.SyncToDisk(journalDirty_ ? std::vector<std::string>{kJournal} : std::vector<std::string>{},
+                     journalNameSynced_ ? std::vector<std::string>{} : std::vector<std::string>{DosDirectory(kJournal)});
     journalDirty_ = false;
-  }
-  if (!journalNameSynced_) {
-    disk_.SyncToDisk({}, {DosDirectory(kJournal)});
     journalNameSynced_ = true;
   }
 }
