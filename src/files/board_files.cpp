@@ -68,17 +68,22 @@ bool IsArchiveName(std::string_view name) {
   return rest.size() >= 2 && rest[0] == '_' && std::all_of(rest.begin() + 1, rest.end(), IsDigit);
 }
 
-BoardOnDisk::BoardOnDisk(const BoardFiles& files, FileSystem& disk) : files_(files), disk_(disk) {
-  for (const std::string& name : files_.Names()) identities_.insert(disk_.Identity(name));
-  if (!files_.CallersLog().empty()) logIdentity_ = disk_.Identity(files_.CallersLog());
+BoardOnDisk::BoardOnDisk(const BoardFiles& files, FileSystem& disk) : files_(files), disk_(disk) {}
+
+const std::set<std::string>& BoardOnDisk::Identities() const {
+  if (!identities_) {
+    identities_.emplace();
+    for (const std::string& name : files_.Names()) identities_->insert(disk_.Identity(name));
+  }
+  return *identities_;
 }
 
 bool BoardOnDisk::Owns(const std::string& path) const {
-  return identities_.count(disk_.Identity(path)) > 0 || IsArchive(path);
+  return Identities().count(disk_.Identity(path)) > 0 || IsArchive(path);
 }
 
 bool BoardOnDisk::IsCallersLog(const std::string& path) const {
-  return !logIdentity_.empty() && disk_.Identity(path) == logIdentity_;
+  return !files_.CallersLog().empty() && disk_.Identity(path) == disk_.Identity(files_.CallersLog());
 }
 
 bool BoardOnDisk::IsArchive(const std::string& path) const {

@@ -7,6 +7,7 @@
 // (board_files.cpp): one line.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -62,10 +63,12 @@ class BoardOnDisk {
   const BoardFiles& Files() const { return files_; }
 
  private:
+  // The identities of the board's files, found when first asked for (a
+  // run that finds no journal needs none of them).
+  const std::set<std::string>& Identities() const;
   const BoardFiles& files_;
   FileSystem& disk_;
-  std::set<std::string> identities_;
-  std::string logIdentity_;
+  mutable std::optional<std::set<std::string>> identities_;
 };
 
 }  // namespace kalo
