@@ -34,6 +34,8 @@ const char* const kUsage =
     "  KALOSCOPE_SEED=N            seed for the random bulletin colours\n"
     "  KALOSCOPE_SCREEN=FILE       write the last screen to FILE\n"
     "  KALOSCOPE_DRIVE_X=DIR       host folder that stands for drive X:\n"
+    "  KALOSCOPE_READ_WHOLE_LOG=1  read the callers log from its first line, not\n"
+    "                              from where the last run stopped\n"
     "\n"
     "Exit codes: 0 done, 1 the run stopped (an error, or SIGINT, SIGTERM or SIGHUP;\n"
     "nothing of it was saved then, or the next run finishes it), 2 bad arguments,\n"
@@ -118,7 +120,9 @@ int main(int argc, char** argv) {
   console.SetListener(&output.FrontEnd());
 
   kalo::CatchStopSignals();
-  kalo::RunOutcome outcome = kalo::RunKaloscope(fs, console, *clock, random, NewRunId());
+  kalo::RunOptions options;
+  if (auto whole = kalo::ProcessEnvironment("KALOSCOPE_READ_WHOLE_LOG")) options.readWholeLog = *whole == "1";
+  kalo::RunOutcome outcome = kalo::RunKaloscope(fs, console, *clock, random, NewRunId(), options);
   console.FlushMessage();
   output.Finish(console);
   // On the screen the message is in the text area; here it goes to the

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "files/month_end.h"
 #include "files/operator_lists.h"
 #include "files/run_transaction.h"
+#include "files/scan_resume_file.h"
 #include "files/state_file.h"
 #include "files/user_file.h"
 #include "model/download_table.h"
@@ -25,7 +27,6 @@
 #include "model/settings.h"
 #include "model/tables.h"
 #include "model/user_record.h"
-#include "platform/line_reader.h"
 #include "platform/text_file.h"
 #include "scan/scanner.h"
 
@@ -46,8 +47,10 @@ void Release(std::vector<T>& table) {
 // phase as the pieces that phase reads and writes.
 class Run {
  public:
-  Run(FileSystem& disk, Console& console, Clock& clock, Random& random, const std::string& runId)
-      : disk_(disk), fs_(disk, runId), console_(console), today_(ReadRunDate(clock.Today())), colors_(random) {}
+  Run(FileSystem& disk, Console& console, Clock& clock, Random& random, const std::string& runId,
+      const RunOptions& options)
+      : disk_(disk), fs_(disk, runId), options_(options), console_(console), today_(ReadRunDate(clock.Today())),
+        colors_(random) {}
 
   void Go();
 
@@ -59,13 +62,13 @@ class Run {
   }
   void ShowStartUp();
   BoardFiles FinishEarlierRun();
-  ScanResult Scan();
+  ScanResult Scan(std::optional<ScanResume> resume);
 
   // The disk itself, and the run's view of it: every change the run makes
   // through fs_ becomes visible at its commit.
   FileSystem& disk_;
   RunTransaction fs_;
-  uint64_t logReadUpTo_ = 0;  // the bytes of the callers log the scan read
+  const RunOptions options_;
   Console& console_;
   const RunDate today_;
   ColorDraws colors_;
@@ -113,7 +116,7 @@ BoardFiles Run::FinishEarlierRun() {
   return board;
 }
 
-ScanResult Run::Scan() {
+ScanResult Run::Scan(std::optional<ScanResume> resume) {
   OperatorLists lists(fs_);
   const std::string& logName = settings_.callersLog;
   if (logName.empty()) throw RunError("KALOSCOP.CFG", "CALLERS_LOG is not set");
@@ -127,13 +130,13 @@ ScanResult Run::Scan() {
     TouchFile(disk_, logName);
     console_.PrintLine(DosFileName(logName) + " did not exist and was created empty; check CALLERS_LOG in KALOSCOP.CFG");
   }
-  // The board may be writing the log's last line: a line without its line
-  // end is left for the next run.
-  LineReader log(fs_.OpenRead(logName), LineReader::ReadAhead::Yes, LineReader::LastLine::LeftUnlessEnded);
+  // The board may be writing to the log: a call still going on, and a
+  // last line without its line end, are left for the next run.
   UserTotals users(fs_, UserTotals::Merging::OnItsOwnThread);
+  ScanOptions options;
+  if (!options_.readWholeLog) options.resume = std::move(resume);
   const ScanResult result = ScanCallersLog(
-      {settings_, state_, doorTable_, bulletinTable_, downloads_, log, lists, users, fs_, console_});
-  logReadUpTo_ = log.Offset();
+      {settings_, state_, doorTable_, bulletinTable_, downloads_, lists, users, fs_, console_, logName}, options);
   lists.Close();
   return result;
 }
@@ -149,9 +152,11 @@ void Run::Go() {
   // 4. to 6. State, configuration, daily data logs.
   LoadedState loaded = LoadStateFile(fs_, today_.day);
   state_ = loaded.state;
+  std::optional<ScanResume> resume;
   if (loaded.found) {
     LoadBulletinLog(fs_, bulletinTable_);
     LoadDoorLog(fs_, doorTable_);
+    resume = LoadScanResume(fs_, loaded.fingerprint);
   }
   settings_ = ReadConfiguration(fs_, doorTable_, bulletinTable_);
   con.ShowCentered(13, "Loading DAILY DATA LOG files!", 12);
@@ -165,7 +170,7 @@ void Run::Go() {
   con.SetColor(15, 1);
 
   // 9. to 11. The scan.
-  const ScanResult scan = Scan();
+  const ScanResult scan = Scan(std::move(resume));
   const bool monthChanged = scan.monthChanged;
 
   // 12. and 13.
@@ -183,7 +188,13 @@ void Run::Go() {
 
   Phase("Reviewing New Users Information");
   WriteNewUsersBulletin(bulletins_, settings_, state_, NewUserList(fs_));
-  SaveStateFile(fs_, state_, monthChanged);
+  const uint64_t savedState = SaveStateFile(fs_, state_, monthChanged);
+  // Where the next run starts reading goes with the state it belongs to.
+  if (scan.resume) {
+    SaveScanResume(fs_, *scan.resume, savedState);
+  } else {
+    RemoveScanResume(fs_);
+  }
 
   Phase("Checking Door Usages Statistics");
   RankDoorsByUse(doorTable_);
@@ -240,7 +251,7 @@ void Run::Go() {
 
   // 15. The month end.
   if (monthChanged) {
-    RunMonthEndCommands(fs_, settings_.callersLog, scan.finished, logReadUpTo_);
+    RunMonthEndCommands(fs_, settings_.callersLog, scan.finished, scan.bytesRead);
     AnnounceMonthChange(fs_, con);
   }
 
@@ -255,7 +266,8 @@ void Run::Go() {
 
 }  // namespace
 
-RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& random, const std::string& runId) {
+RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& random, const std::string& runId,
+                        const RunOptions& options) {
   RunOutcome outcome;
   try {
     // One run at a time in a folder; the system lets go of the lock when
@@ -267,7 +279,7 @@ RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& 
       return outcome;
     }
     // The run's changes are undone as it is left (destroyed) uncommitted.
-    Run(fs, console, clock, random, runId).Go();
+    Run(fs, console, clock, random, runId, options).Go();
   } catch (const RunError& e) {
     outcome.exitCode = 1;
     outcome.error = e.what();

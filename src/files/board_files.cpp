@@ -15,9 +15,9 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 BoardFiles::BoardFiles(const Settings& settings) : callersLog_(settings.callersLog) {
   // The files of the board folder.
-  for (const char* name : {"KALOSCOP.DAT", "KALOUSER.LOG", "KALODOOR.LOG", "KALOBULL.LOG", "KALODN01.LOG",
-                           "KALODN02.LOG", "KALODN03.LOG", "KALODN1K.LOG", "KALONEWU.LST", "KALOTOUT.LST",
-                           "KALOUPLD.LST", "KALOTEST.LST", "NEW.LOG"}) {
+  for (const char* name : {"KALOSCOP.DAT", "KALOSCAN.DAT", "KALOUSER.LOG", "KALODOOR.LOG", "KALOBULL.LOG",
+                           "KALODN01.LOG", "KALODN02.LOG", "KALODN03.LOG", "KALODN1K.LOG", "KALONEWU.LST",
+                           "KALOTOUT.LST", "KALOUPLD.LST", "KALOTEST.LST", "NEW.LOG"}) {
     names_.emplace_back(name);
   }
   // The month's copies of the new-user list.
