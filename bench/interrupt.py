@@ -763,6 +763,8 @@ class Replay:
         m = PATH_IN.match(text)
         fd = int(text.split("<")[0]) if m else None
         state = self.fds.get(fd)
+        if state is None and m and name in ("fsync", "fdatasync") and m.group(1) in self.names:
+            state = [self.names[m.group(1)], 0, False]
         if state is None:
             return
         f = state[0]
@@ -787,6 +789,10 @@ class Replay:
             else:
                 f.data.extend(b"\0" * (size - len(f.data)))
         elif name in ("fsync", "fdatasync"):
+            # By the name strace gives the descriptor: threads that flush
+            # side by side reuse descriptor numbers, and their calls may be
+            # listed in another order than they were made.
+            f = self.names.get(m.group(1), f)
             if result.strip().startswith("0"):
                 f.synced = bytes(f.data)
         elif name == "lseek":
@@ -840,9 +846,9 @@ def power_cut_trace(board, folder, trace):
             else:
                 name, head = pending.pop(tid, (m.group(4), ""))
                 rest = head + m.group(5)
-            args, _, result = rest.rpartition(") = ")
-            if not _:
-                args, result = rest, "?"
+            # strace pads a call's result with blanks: "...)   = 0".
+            end = re.search(r"\)\s+= (.*)$", rest)
+            args, result = (rest[:end.start()], end.group(1)) if end else (rest, "?")
             last = [name, args, result, bytearray()]
             calls.append(last)
     return calls
