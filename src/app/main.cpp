@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "app/history_rebuild.h"
 #include "app/run_sequence.h"
 #include "app/version.h"
 #include "platform/clock.h"
@@ -24,10 +25,15 @@ const char* const kVersion = "Kaloscope " KALOSCOPE_VERSION;
 
 const char* const kUsage =
     "Usage: kaloscope\n"
+    "       kaloscope --rebuild-history\n"
     "\n"
     "Reads the Spitfire callers log named in KALOSCOP.CFG (in the current\n"
     "folder), counts the calls not yet counted and rewrites the statistics\n"
     "bulletins. It takes no arguments and asks nothing.\n"
+    "\n"
+    "--rebuild-history counts the finished months' callers logs kept beside\n"
+    "the callers log (Jan93.LOG ...) and adds each month that KALOHIST.CSV\n"
+    "lacks; the months it has stay as they are.\n"
     "\n"
     "Settings (environment):\n"
     "  KALOSCOPE_TODAY=MM-DD-YYYY  the date to use instead of the clock\n"
@@ -71,7 +77,10 @@ bool WriteScreenDump(const kalo::Console& console, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
+  bool rebuildHistory = false;
+  if (argc == 2 && std::strcmp(argv[1], "--rebuild-history") == 0) {
+    rebuildHistory = true;
+  } else if (argc > 1) {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
       std::fputs(kUsage, stdout);
       return 0;
@@ -112,6 +121,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   kalo::HostFileSystem fs(*cwd, kalo::ProcessEnvironment);
+
+  if (rebuildHistory) {
+    auto line = [](const std::string& text) {
+      std::printf("%s\n", text.c_str());
+      std::fflush(stdout);
+    };
+    kalo::RunOutcome outcome = kalo::RebuildHistory(fs, *clock, line, NewRunId());
+    if (outcome.exitCode != 0) std::fprintf(stderr, "kaloscope: %s\n", outcome.error.c_str());
+    return outcome.exitCode;
+  }
 
   // The progress goes to standard output: the screen drawn on a terminal,
   // plain lines elsewhere.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bulletins/download_bulletins.h"
+#include "bulletins/history_bulletin.h"
 #include "bulletins/ranking_bulletins.h"
 #include "bulletins/statistics_bulletins.h"
 #include "bulletins/writer.h"
@@ -15,6 +16,7 @@
 #include "files/configuration_file.h"
 #include "files/door_log.h"
 #include "files/download_logs.h"
+#include "files/history_file.h"
 #include "files/month_end.h"
 #include "files/operator_lists.h"
 #include "files/run_transaction.h"
@@ -29,6 +31,7 @@
 #include "model/user_record.h"
 #include "platform/text_file.h"
 #include "scan/scanner.h"
+#include "text/calendar.h"
 
 namespace kalo {
 
@@ -188,6 +191,9 @@ void Run::Go() {
 
   Phase("Reviewing New Users Information");
   WriteNewUsersBulletin(bulletins_, settings_, state_, NewUserList(fs_));
+  // The save zeroes the counters of a finished month; its history line is
+  // made from them later.
+  const MonthlyState monthCounts = state_;
   const uint64_t savedState = SaveStateFile(fs_, state_, monthChanged);
   // Where the next run starts reading goes with the state it belongs to.
   if (scan.resume) {
@@ -249,6 +255,17 @@ void Run::Go() {
   RankUsers(con, users, UserRanking::DoorUses);
   WriteTopUsers(bulletins_, settings_, users, UserRanking::DoorUses, state_);
 
+  // The board's history: the finished month joins KALOHIST.CSV, and the
+  // history bulletin shows it.
+  if (monthChanged) {
+    AppendMonthHistory(fs_, FiguresOfMonth(monthCounts, users, FullYear(scan.finished.year, today_.year),
+                                           scan.finished.month, CenturyOf(today_.year)));
+  }
+  if (HistoryBulletinWanted(settings_)) {
+    Phase("  Writing The History Bulletin ");
+    WriteHistoryBulletin(bulletins_, settings_, ReadHistory(fs_));
+  }
+
   // 15. The month end.
   if (monthChanged) {
     RunMonthEndCommands(fs_, settings_.callersLog, scan.finished, scan.bytesRead);
@@ -266,20 +283,16 @@ void Run::Go() {
 
 }  // namespace
 
-RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& random, const std::string& runId,
-                        const RunOptions& options) {
+RunOutcome AloneInTheFolder(FileSystem& fs, const std::function<void()>& work) {
   RunOutcome outcome;
   try {
-    // One run at a time in a folder; the system lets go of the lock when
-    // the process ends, however it ends.
     const std::unique_ptr<FileLock> lock = fs.TryLock("KALOSCOP.LCK");
     if (!lock) {
       outcome.exitCode = kAnotherRunExitCode;
       outcome.error = "another Kaloscope run is in progress in this folder";
       return outcome;
     }
-    // The run's changes are undone as it is left (destroyed) uncommitted.
-    Run(fs, console, clock, random, runId, options).Go();
+    work();
   } catch (const RunError& e) {
     outcome.exitCode = 1;
     outcome.error = e.what();
@@ -290,7 +303,14 @@ RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& 
     outcome.exitCode = 1;
     outcome.error = std::string("internal error: ") + e.what();
   }
-  if (outcome.exitCode != 0) {
+  return outcome;
+}
+
+RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& random, const std::string& runId,
+                        const RunOptions& options) {
+  // The run's changes are undone as it is left (destroyed) uncommitted.
+  const RunOutcome outcome = AloneInTheFolder(fs, [&] { Run(fs, console, clock, random, runId, options).Go(); });
+  if (outcome.exitCode == 1) {
     // The windows stay as they are. Before the text area is set up the
     // message goes below the start-up windows, not over the banner.
     if (console.TextAreaTop() < 10) console.SetTextArea(23, Console::kRows);

@@ -17,7 +17,7 @@ BoardFiles::BoardFiles(const Settings& settings) : callersLog_(settings.callersL
   // The files of the board folder.
   for (const char* name : {"KALOSCOP.DAT", "KALOSCAN.DAT", "KALOUSER.LOG", "KALODOOR.LOG", "KALOBULL.LOG",
                            "KALODN01.LOG", "KALODN02.LOG", "KALODN03.LOG", "KALODN1K.LOG", "KALONEWU.LST",
-                           "KALOTOUT.LST", "KALOUPLD.LST", "KALOTEST.LST", "NEW.LOG"}) {
+                           "KALOTOUT.LST", "KALOUPLD.LST", "KALOTEST.LST", "KALOHIST.CSV", "NEW.LOG"}) {
     names_.emplace_back(name);
   }
   // The month's copies of the new-user list.
@@ -106,7 +106,7 @@ std::vector<std::string> BoardOnDisk::Temporaries(std::string_view runId) const 
   std::vector<std::string> temps;
   std::set<std::string> seen;
   for (const std::string& folder : files_.Folders()) {
-    for (const std::string& name : disk_.FolderNames(folder)) {
+    for (const std::string& name : disk_.FolderNames(folder).value_or(std::vector<std::string>{})) {
       const std::string path = folder + name;
       if (!IsTemporaryName(name, runId) || disk_.Kind(path) != EntryKind::File) continue;
       if (seen.insert(disk_.Identity(path)).second) temps.push_back(path);

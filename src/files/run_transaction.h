@@ -117,7 +117,9 @@ class RunTransaction : public FileSystem {
   // The run's new files reach the disk at the commit, with their names.
   void SyncToDisk(const std::vector<std::string>&, const std::vector<std::string>&) override {}
   EntryKind Kind(const std::string& path) override;
-  std::vector<std::string> FolderNames(const std::string& folder) override { return disk_.FolderNames(folder); }
+  std::optional<std::vector<std::string>> FolderNames(const std::string& folder) override {
+    return disk_.FolderNames(folder);
+  }
   std::string Identity(const std::string& path) override { return disk_.Identity(path); }
 
   // Used by the streams of the lists: the journal's noted lengths reach

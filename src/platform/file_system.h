@@ -115,9 +115,14 @@ class FileSystem {
   virtual void SyncToDisk(const std::vector<std::string>& files, const std::vector<std::string>& folders) = 0;
   // What is at the path; a link at its end is told as a link.
   virtual EntryKind Kind(const std::string& path) = 0;
-  // The names in a folder ("" the current one; with or without its closing
-  // "\"); none when it does not exist.
-  virtual std::vector<std::string> FolderNames(const std::string& folder) = 0;
+  // The names of the entries of a folder (a DOS path of a folder; "" for
+  // the current one), in no order; nothing when it cannot be read, or from
+  // a file system that cannot list a folder. For finding the files whose
+  // names follow a pattern without asking after every name they could have.
+  virtual std::optional<std::vector<std::string>> FolderNames(const std::string& folder) {
+    static_cast<void>(folder);
+    return std::nullopt;
+  }
   // The file the path reaches, every link followed: two paths that reach
   // the same file (another spelling, "..", a drive, a link) have the same
   // identity. A missing file's is its folder's followed by its name.

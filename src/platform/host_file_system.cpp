@@ -322,6 +322,18 @@ std::string HostFileSystem::Resolve(const std::string& dosPath) const {
   return path;
 }
 
+std::optional<std::vector<std::string>> HostFileSystem::FolderNames(const std::string& folder) {
+  const std::string path = folder.empty() ? currentDir_ : Resolve(folder);
+  DIR* d = ::opendir(path.empty() ? "." : path.c_str());
+  if (!d) return std::nullopt;
+  std::vector<std::string> names;
+  while (struct dirent* e = ::readdir(d)) {
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  return names;
+}
+
 bool HostFileSystem::Exists(const std::string& path) {
   struct stat st;
   return ::stat(Resolve(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -471,19 +483,6 @@ EntryKind HostFileSystem::Kind(const std::string& path) {
   if (S_ISLNK(st.st_mode)) return EntryKind::Link;
   if (S_ISDIR(st.st_mode)) return EntryKind::Folder;
   return S_ISREG(st.st_mode) ? EntryKind::File : EntryKind::Other;
-}
-
-std::vector<std::string> HostFileSystem::FolderNames(const std::string& folder) {
-  std::vector<std::string> names;
-  const std::string p = folder.empty() ? (currentDir_.empty() ? "." : currentDir_) : Resolve(folder);
-  DIR* d = ::opendir(p.c_str());
-  if (!d) return names;
-  while (struct dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  ::closedir(d);
-  return names;
 }
 
 std::string HostFileSystem::Identity(const std::string& path) {

@@ -46,8 +46,8 @@ class HostFileSystem : public FileSystem {
   std::unique_ptr<FileLock> TryLock(const std::string& path) override;
   void SyncToDisk(const std::vector<std::string>& files, const std::vector<std::string>& folders) override;
   EntryKind Kind(const std::string& path) override;
-  std::vector<std::string> FolderNames(const std::string& folder) override;
   std::string Identity(const std::string& path) override;
+  std::optional<std::vector<std::string>> FolderNames(const std::string& folder) override;
 
  private:
   std::string currentDir_;

@@ -324,6 +324,22 @@ std::string HostFileSystem::Resolve(const std::string& dosPath) const {
   return path;
 }
 
+std::optional<std::vector<std::string>> HostFileSystem::FolderNames(const std::string& folder) {
+  std::string path = folder.empty() ? currentDir_ : Resolve(folder);
+  if (path.empty()) path = ".";
+  if (!IsSeparator(path.back())) path += '\\';
+  WIN32_FIND_DATAW entry;
+  HANDLE h = ::FindFirstFileW(WideFromUtf8(path + "*").c_str(), &entry);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::vector<std::string> names;
+  do {
+    std::string name = Utf8FromWide(entry.cFileName);
+    if (name != "." && name != "..") names.push_back(std::move(name));
+  } while (::FindNextFileW(h, &entry));
+  ::FindClose(h);
+  return names;
+}
+
 bool HostFileSystem::Exists(const std::string& path) { return IsFile(Attributes(WideFromUtf8(Resolve(path)))); }
 
 std::unique_ptr<ReadStream> HostFileSystem::OpenRead(const std::string& path) {
@@ -446,24 +462,6 @@ EntryKind HostFileSystem::Kind(const std::string& path) {
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EntryKind::Folder;
   if (attributes & FILE_ATTRIBUTE_DEVICE) return EntryKind::Other;
   return EntryKind::File;
-}
-
-std::vector<std::string> HostFileSystem::FolderNames(const std::string& folder) {
-  std::vector<std::string> names;
-  std::string p = folder.empty() ? currentDir_ : Resolve(folder);
-  if (p.empty()) p = ".";
-  if (!IsSeparator(p.back())) p += '\\';
-  WIN32_FIND_DATAW found;
-  HANDLE h = ::FindFirstFileW(WideFromUtf8(p + "*").c_str(), &found);
-  if (h == INVALID_HANDLE_VALUE) return names;
-  do {
-    // Names of ASCII letters, the only ones looked for, are the same in
-    // UTF-8 and code page 437.
-    const std::string name = Utf8FromWide(found.cFileName);
-    if (name != "." && name != "..") names.push_back(name);
-  } while (::FindNextFileW(h, &found));
-  ::FindClose(h);
-  return names;
 }
 
 namespace {

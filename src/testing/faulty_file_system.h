@@ -87,8 +87,10 @@ class FaultyFileSystem : public FileSystem {
   std::unique_ptr<FileLock> TryLock(const std::string& path) override { return inner_.TryLock(path); }
   void SyncToDisk(const std::vector<std::string>& files, const std::vector<std::string>& folders) override;
   EntryKind Kind(const std::string& path) override { return inner_.Kind(path); }
-  std::vector<std::string> FolderNames(const std::string& folder) override { return inner_.FolderNames(folder); }
   std::string Identity(const std::string& path) override { return inner_.Identity(path); }
+  std::optional<std::vector<std::string>> FolderNames(const std::string& folder) override {
+    return inner_.FolderNames(folder);
+  }
 
   // Used by the wrapped streams.
   // Logs one operation; true when it is to fail.

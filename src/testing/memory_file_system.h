@@ -56,8 +56,8 @@ class MemoryFileSystem : public FileSystem {
   std::unique_ptr<FileLock> TryLock(const std::string& path) override;
   void SyncToDisk(const std::vector<std::string>& files, const std::vector<std::string>& folders) override;
   EntryKind Kind(const std::string& path) override;
-  std::vector<std::string> FolderNames(const std::string& folder) override;
   std::string Identity(const std::string& path) override { return Key(path); }
+  std::optional<std::vector<std::string>> FolderNames(const std::string& folder) override;
 
  private:
   std::shared_ptr<std::string> Create(const std::string& path);

@@ -53,6 +53,20 @@ TEST_F(HostFileSystemTest, FindsEachExistingPartWhateverItsCase) {
 #endif
 }
 
+TEST_F(HostFileSystemTest, TheNamesInAFolder) {
+  Put("Bbs/Jan93.LOG", "x");
+  Put("Bbs/Callers.Log", "y");
+  HostFileSystem fs = Fs();
+  auto names = fs.FolderNames("BBS\\");
+  ASSERT_TRUE(names);
+  std::sort(names->begin(), names->end());
+  EXPECT_EQ(*names, (std::vector<std::string>{"Callers.Log", "Display", "Jan93.LOG"}));
+  names = fs.FolderNames("");
+  ASSERT_TRUE(names);
+  EXPECT_NE(std::find(names->begin(), names->end(), "drive_c"), names->end());
+  EXPECT_FALSE(fs.FolderNames("NOWHERE\\"));
+}
+
 TEST_F(HostFileSystemTest, DriveLettersAreTheFoldersTheSettingsName) {
   env_["KALOSCOPE_DRIVE_C"] = (root_ / "drive_c").string();
   Put("drive_c/SF/CALLERS.LOG", "x\r\n");
@@ -157,7 +171,7 @@ TEST_F(HostFileSystemTest, IdentityFollowsLinksAndSpellings) {
   // A missing file: its folder's identity and its name.
   EXPECT_EQ(fs.Identity("DRIVE_C\\BOARD\\NEW.LOG"), fs.Identity("BBS\\NEW.LOG"));
   EXPECT_NE(fs.Identity("\\ETC\\NEW.LOG"), fs.Identity("BBS\\NEW.LOG"));
-  std::vector<std::string> names = fs.FolderNames("BBS\\");
+  std::vector<std::string> names = fs.FolderNames("BBS\\").value_or(std::vector<std::string>{});
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Callers.Log", "Display", "LINK.LOG"}));
 }
