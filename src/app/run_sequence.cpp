@@ -11,6 +11,7 @@
 #include "bulletins/ranking_bulletins.h"
 #include "bulletins/statistics_bulletins.h"
 #include "bulletins/writer.h"
+#include "files/board_files.h"
 #include "files/bulletin_log.h"
 #include "files/configuration_file.h"
 #include "files/door_log.h"
@@ -84,7 +85,7 @@ class Run {
     console_.ShowCentered(8, title, kTitleText);
   }
   void ShowStartUp();
-  void FinishEarlierRun();
+  BoardFiles FinishEarlierRun();
   ScanResult Scan(std::optional<ScanResume> resume);
 
   // The disk itself, and the run's view of it: every change the run makes
@@ -119,8 +120,14 @@ void Run::ShowStartUp() {
   con.ShowCentered(12, "Checking for presence of KALOSCOP.DAT", {Color::LightCyan, Color::Black});
 }
 
-void Run::FinishEarlierRun() {
-  switch (RunTransaction::Recover(disk_)) {
+BoardFiles Run::FinishEarlierRun() {
+  // What an earlier run left is finished or undone on the board's own
+  // files only, which the configuration names: it is read here as the disk
+  // has it (and again below, in its place among the phases).
+  DoorTable doors = NewDoorTable();
+  BulletinTable bulletins = NewBulletinTable();
+  BoardFiles board(ReadConfiguration(disk_, doors, bulletins));
+  switch (RunTransaction::Recover(disk_, board)) {
     case RunTransaction::Leftover::Completed:
       console_.ShowCentered(11, "The last run had saved its results: its work is finished now",
                             {Color::LightGreen, Color::Black});
@@ -132,6 +139,7 @@ void Run::FinishEarlierRun() {
     case RunTransaction::Leftover::None:
       break;
   }
+  return board;
 }
 
 ScanResult Run::Scan(std::optional<ScanResume> resume) {
@@ -165,8 +173,7 @@ void Run::Go() {
   // The tables are created with the run. The start-up windows; what an
   // earlier run left half done, finished or undone.
   ShowStartUp();
-  FinishEarlierRun();
-  fs_.Begin();
+  fs_.Begin(FinishEarlierRun());
 
   // The state, the configuration and the daily data logs.
   LoadedState loaded = LoadStateFile(fs_, today_.day);

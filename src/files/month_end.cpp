@@ -60,24 +60,12 @@ void CopyStart(FileSystem& fs, const std::string& source, uint64_t bytes, const 
 
 NewCallersLog::NewCallersLog(FileSystem& fs) : out_(fs.OpenWrite(kNewLog, WriteMode::Truncate)) {}
 
-NewCallersLog::~NewCallersLog() = default;
-
 void NewCallersLog::Line(std::string_view text) {
-  pending_ += text;
-  pending_ += "\r\n";
-  if (pending_.size() >= kWriteChunk) Flush();
+  out_.Write(text);
+  out_.Write("\r\n");
 }
 
-void NewCallersLog::Flush() {
-  if (pending_.empty()) return;
-  out_->Write(pending_);
-  pending_.clear();
-}
-
-void NewCallersLog::Close() {
-  Flush();
-  out_->Close();
-}
+void NewCallersLog::Close() { out_.Close(); }
 
 std::string ArchiveName(const FinishedMonth& finished) {
   std::string year = TrimmedNumberText(static_cast<float>(finished.year));

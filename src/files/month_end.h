@@ -18,21 +18,18 @@
 
 namespace kalo {
 
-// NEW.LOG, created (or emptied) when the rollover starts; written a piece
-// at a time, so that a long log is neither held whole in memory nor
+// NEW.LOG, created (or emptied) when the rollover starts; written through
+// a buffer, so that a long log is neither held whole in memory nor
 // written a line at a time.
 class NewCallersLog {
  public:
   explicit NewCallersLog(FileSystem& fs);
-  ~NewCallersLog();
   // `text` and CR LF.
   void Line(std::string_view text);
   void Close();
 
  private:
-  void Flush();
-  std::unique_ptr<WriteStream> out_;
-  std::string pending_;
+  BufferedWriteStream out_;
 };
 
 // The archive name of a finished month's callers log: the month's first

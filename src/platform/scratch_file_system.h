@@ -37,6 +37,10 @@ class ScratchFileSystem : public FileSystem {
   bool FolderExists(const std::string& path) override { return disk_.FolderExists(path); }
   // Nothing else writes the scratch's files: the lock is always had.
   std::unique_ptr<FileLock> TryLock(const std::string& path) override;
+  // What the scratch holds never reaches the disk.
+  void SyncToDisk(const std::vector<std::string>&, const std::vector<std::string>&) override {}
+  EntryKind Kind(const std::string& path) override { return Exists(path) ? EntryKind::File : EntryKind::Missing; }
+  std::string Identity(const std::string& path) override { return DosPathKey(path); }
 
  private:
   bool OnDisk(const std::string& path) { return visible_(path) && disk_.Exists(path); }

@@ -21,7 +21,9 @@ void MemoryFileSystem::AddFolder(const std::string& dosPath) {
 }
 
 void MemoryFileSystem::SetFile(const std::string& dosPath, std::string bytes) {
-  files_[Key(dosPath)] = std::make_shared<std::string>(std::move(bytes));
+  auto data = std::make_shared<std::string>(std::move(bytes));
+  synced_[data] = *data;
+  files_[Key(dosPath)] = data;
 }
 
 const std::string* MemoryFileSystem::Find(const std::string& dosPath) const {
@@ -55,12 +57,12 @@ std::unique_ptr<WriteStream> MemoryFileSystem::OpenWrite(const std::string& path
   if (readOnly_.count(Key(path))) throw RunError(path, "cannot be created (Permission denied)");
   auto data = Create(path);
   if (mode == WriteMode::Truncate) data->clear();
-  return WriteMemoryFile(data);
+  return WriteMemoryFile(data, [this](const MemoryFile& f) { MarkSynced(f); });
 }
 
 std::unique_ptr<RandomFile> MemoryFileSystem::OpenRandom(const std::string& path) {
   if (readOnly_.count(Key(path))) throw RunError(path, "cannot be opened (Permission denied)");
-  return OpenMemoryFile(Create(path));
+  return OpenMemoryFile(Create(path), [this](const MemoryFile& f) { MarkSynced(f); });
 }
 
 bool MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
@@ -74,7 +76,7 @@ bool MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
 
 bool MemoryFileSystem::Replace(const std::string& from, const std::string& to) {
   auto it = files_.find(Key(from));
-  if (it == files_.end()) return false;
+  if (it == files_.end() || readOnly_.count(Key(to))) return false;
   auto data = it->second;
   files_.erase(it);
   files_[Key(to)] = data;
@@ -127,6 +129,37 @@ std::unique_ptr<FileLock> MemoryFileSystem::TryLock(const std::string& path) {
   const std::string k = Key(path);
   if (!locks_.insert(k).second) return nullptr;
   return std::make_unique<MemoryFileLock>(locks_, k);
+}
+
+void MemoryFileSystem::SyncToDisk(const std::vector<std::string>& files, const std::vector<std::string>&) {
+  for (const std::string& path : files) {
+    auto it = files_.find(Key(path));
+    if (it == files_.end()) throw RunError(path, "cannot be opened to write it to the disk (No such file or directory)");
+    MarkSynced(it->second);
+  }
+}
+
+EntryKind MemoryFileSystem::Kind(const std::string& path) {
+  const std::string k = Key(path);
+  if (files_.count(k)) return EntryKind::File;
+  std::string folder = k;
+  while (!folder.empty() && folder.back() == '\\') folder.pop_back();
+  return folders_.count(folder) ? EntryKind::Folder : EntryKind::Missing;
+}
+
+MemoryFileSystem MemoryFileSystem::CopyOf(bool afterPowerCut) const {
+  MemoryFileSystem copy;
+  copy.folders_ = folders_;
+  copy.readOnly_ = readOnly_;
+  for (const auto& [key, data] : files_) {
+    std::string bytes = *data;
+    if (afterPowerCut) {
+      auto synced = synced_.find(data);
+      bytes = synced == synced_.end() ? std::string() : synced->second;
+    }
+    copy.SetFile(key, std::move(bytes));
+  }
+  return copy;
 }
 
 }  // namespace kalo

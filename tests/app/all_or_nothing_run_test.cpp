@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "files/journal.h"
 #include "files/run_transaction.h"
 #include "platform/stop_signals.h"
 #include "test_support.h"
@@ -114,10 +115,11 @@ TEST(AllOrNothingRun, TheRunSaysWhatItDidWithWhatTheLastRunLeft) {
     std::string journal;
     std::string message;
   };
-  const std::vector<Case> cases = {
-      {"KALOSCOPE RUN\tX\r\nLENGTH\t-1\tKALONEWU.LST\r\n", "stopped before saving its results"},
-      {"KALOSCOPE RUN\tX\r\nCOMMIT\r\n", "had saved its results"},
-  };
+  JournalLines uncommitted, committed;
+  std::string killed = uncommitted.Header("X"), finished = committed.Header("X");
+  killed += uncommitted.Length({"KALONEWU.LST", -1});
+  finished += committed.Commit();
+  const std::vector<Case> cases = {{killed, "stopped before saving its results"}, {finished, "had saved its results"}};
   struct Messages : ConsoleListener {
     void Message(std::string_view line) override { lines.emplace_back(line); }
     std::vector<std::string> lines;
