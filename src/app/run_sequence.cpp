@@ -1,5 +1,7 @@
 #include "app/run_sequence.h"
 
+#include <cmath>
+#include <cstdio>
 #include <exception>
 #include <new>
 #include <string>
@@ -27,6 +29,8 @@
 #include "platform/line_reader.h"
 #include "platform/text_file.h"
 #include "scan/scanner.h"
+#include "text/basic_text.h"
+#include "text/calendar.h"
 
 namespace kalo {
 
@@ -41,44 +45,8 @@ void Release(std::vector<T>& table) {
   std::vector<T>().swap(table);
 }
 
-// One run: the services it is given and the data it owns, passed to each
-// phase as the pieces that phase reads and writes.
-class Run {
- public:
-  Run(FileSystem& disk, Console& console, Clock& clock, Random& random, const std::string& runId)
-      : disk_(disk), fs_(disk, runId), console_(console), today_(ReadRunDate(clock.Today())), colors_(random) {}
-
-  void Go();
-
- private:
-  // A bulletin phase begins: the text area cleared, its title on row 8.
-  void Phase(const char* title) {
-    console_.ClearTextArea();
-    console_.ShowCentered(8, title, 14);
-  }
-  void ShowStartUp();
-  void FinishEarlierRun();
-  ScanResult Scan();
-
-  // The disk itself, and the run's view of it: every change the run makes
-  // through fs_ becomes visible at its commit.
-  FileSystem& disk_;
-  RunTransaction fs_;
-  uint64_t logReadUpTo_ = 0;  // the bytes of the callers log the scan read
-  Console& console_;
-  const RunDate today_;
-  ColorDraws colors_;
-  BulletinServices bulletins_{fs_, console_, colors_};
-
-  Settings settings_;
-  MonthlyState state_;
-  DoorTable doorTable_ = NewDoorTable();
-  BulletinTable bulletinTable_ = NewBulletinTable();
-  DownloadTable downloads_;
-};
-
-void Run::ShowStartUp() {
-  Console& con = console_;
+// The start-up display: the banner, thank-you and status windows.
+void ShowStartUp(Console& con) {
   con.ClearScreen();
   con.HideCursor();
   con.OpenWindow(1, 1, 6, 78, 79, 2, 1, 0);
@@ -92,36 +60,103 @@ void Run::ShowStartUp() {
   con.ShowCentered(12, "Checking for presence of KALOSCOP.DAT", 11);
 }
 
+// A failure's message, its file as the host names it.
+std::string Describe(FileSystem& fs, const RunError& e) {
+  return e.Path().empty() ? e.Reason() : fs.HostPath(e.Path()) + ": " + e.Reason();
+}
+
+// One run: the services it is given and the data it owns, passed to each
+// phase as the pieces that phase reads and writes.
+class Run {
+ public:
+  Run(FileSystem& disk, Console& console, Clock& clock, Random& random, const std::string& runId, RunOutcome& outcome)
+      : disk_(disk),
+        fs_(disk, runId),
+        console_(console),
+        today_(ReadRunDate(clock.Today())),
+        colors_(random),
+        outcome_(outcome) {}
+
+  void Go();
+
+ private:
+  // A bulletin phase begins: the text area cleared, its title on row 8.
+  void Phase(const char* title) {
+    console_.ClearTextArea();
+    console_.ShowCentered(8, title, 14);
+  }
+  void FinishEarlierRun();
+  ScanResult Scan();
+  // A line for the sysop even on a run that goes well: `text` in the text
+  // area, `message` in plain lines and among the outcome's warnings.
+  void Warn(const std::string& text, const std::string& message) {
+    console_.PrintLine(text, message);
+    outcome_.warnings.push_back(message);
+  }
+
+  // The disk itself, and the run's view of it: every change the run makes
+  // through fs_ becomes visible at its commit.
+  FileSystem& disk_;
+  RunTransaction fs_;
+  uint64_t logReadUpTo_ = 0;  // the bytes of the callers log the scan read
+  Console& console_;
+  const RunDate today_;
+  ColorDraws colors_;
+  BulletinServices bulletins_{fs_, console_, colors_};
+  RunOutcome& outcome_;
+
+  Settings settings_;
+  MonthlyState state_;
+  DoorTable doorTable_ = NewDoorTable();
+  BulletinTable bulletinTable_ = NewBulletinTable();
+  DownloadTable downloads_;
+};
+
 void Run::FinishEarlierRun() {
+  const char* said = nullptr;
   switch (RunTransaction::Recover(disk_)) {
     case RunTransaction::Leftover::Completed:
-      console_.ShowCentered(11, "The last run had saved its results: its work is finished now", 10);
+      said = "The last run had saved its results: its work is finished now";
       break;
     case RunTransaction::Leftover::Undone:
-      console_.ShowCentered(11, "The last run stopped before saving its results: it is undone", 10);
+      said = "The last run stopped before saving its results: it is undone";
       break;
     case RunTransaction::Leftover::None:
       break;
+  }
+  if (said) {
+    console_.ShowCentered(11, said, 10);
+    outcome_.warnings.emplace_back(said);
   }
 }
 
 ScanResult Run::Scan() {
   OperatorLists lists(fs_);
   const std::string& logName = settings_.callersLog;
-  if (logName.empty()) throw RunError("KALOSCOP.CFG", "CALLERS_LOG is not set");
-  // A missing callers log is created empty, on the disk at once: the board
-  // may create it too, and an empty log is no change of the run's.
-  if (!disk_.Exists(logName)) {
-    if (!disk_.FolderExists(logName)) {
-      throw RunError(logName, "cannot be created: its folder " + DosDirectory(logName) +
-                                  " does not exist; check CALLERS_LOG in KALOSCOP.CFG");
+  if (logName.empty()) {
+    throw RunError(kConfigurationFile, "CALLERS_LOG is not set; add the line CALLERS_LOG = the board's callers log");
+  }
+  std::unique_ptr<ReadStream> logFile;
+  try {
+    // A missing callers log is created empty, on the disk at once: the
+    // board may create it too, and an empty log is no change of the run's.
+    if (!disk_.Exists(logName)) {
+      if (!disk_.FolderExists(logName)) {
+        throw RunError(logName, "cannot be created: its folder " + disk_.HostPath(DosDirectory(logName)) +
+                                    " does not exist");
+      }
+      TouchFile(disk_, logName);
+      const std::string advice = " did not exist and was created empty; check CALLERS_LOG in KALOSCOP.CFG";
+      Warn(DosFileName(logName) + advice, disk_.HostPath(logName) + advice);
     }
-    TouchFile(disk_, logName);
-    console_.PrintLine(DosFileName(logName) + " did not exist and was created empty; check CALLERS_LOG in KALOSCOP.CFG");
+    logFile = fs_.OpenRead(logName);
+  } catch (const RunError& e) {
+    if (e.Path().empty()) throw;  // a stop asked for, not the file
+    throw RunError(e.Path(), e.Reason() + "; check CALLERS_LOG in KALOSCOP.CFG");
   }
   // The board may be writing the log's last line: a line without its line
   // end is left for the next run.
-  LineReader log(fs_.OpenRead(logName), LineReader::ReadAhead::Yes, LineReader::LastLine::LeftUnlessEnded);
+  LineReader log(std::move(logFile), LineReader::ReadAhead::Yes, LineReader::LastLine::LeftUnlessEnded);
   UserTotals users(fs_, UserTotals::Merging::OnItsOwnThread);
   const ScanResult result = ScanCallersLog(
       {settings_, state_, doorTable_, bulletinTable_, downloads_, log, lists, users, fs_, console_});
@@ -133,13 +168,13 @@ ScanResult Run::Scan() {
 void Run::Go() {
   Console& con = console_;
 
-  // 1. to 3. The tables are created with the run; the start-up display;
-  // what an earlier run left half done, finished or undone.
-  ShowStartUp();
+  // The tables are created with the run; the start-up display; what an
+  // earlier run left half done, finished or undone.
+  ShowStartUp(con);
   FinishEarlierRun();
   fs_.Begin();
 
-  // 4. to 6. State, configuration, daily data logs.
+  // State, configuration, daily data logs.
   LoadedState loaded = LoadStateFile(fs_, today_.day);
   state_ = loaded.state;
   if (loaded.found) {
@@ -151,22 +186,25 @@ void Run::Go() {
   LoadDoorLog(fs_, doorTable_, DoorLogExcess::Ignore);
   LoadMonthDownloads(fs_, downloads_);
 
-  // 7. and 8.
+  // The start-up windows close but the banner; the scan's text area.
   con.CloseWindow(1);
   con.CloseWindow(1);
   con.SetTextArea(10, 22);
   con.SetColor(15, 1);
 
-  // 9. to 11. The scan.
+  // The scan.
+  const float callsBefore = state_.EventCounters[Event::Calls];
   const ScanResult scan = Scan();
   const bool monthChanged = scan.monthChanged;
+  outcome_.callsCounted = static_cast<int>(state_.EventCounters[Event::Calls] - callsBefore);
+  outcome_.callsInMonth = static_cast<int>(state_.EventCounters[Event::Calls]);
 
-  // 12. and 13.
+  // The progress window, over a cleared text area.
   con.SetColor(15, 0);
   con.ClearTextArea();
   con.OpenWindow(7, 2, 3, 78, 9, 2, 2, 0);
 
-  // 14. The bulletin phases.
+  // The bulletin phases.
   Phase("Making the Statistics Bulletins");
   WriteOverallStatistics(bulletins_, settings_, state_);
 
@@ -231,16 +269,18 @@ void Run::Go() {
   RankUsers(con, users, UserRanking::DoorUses);
   WriteTopUsers(bulletins_, settings_, users, UserRanking::DoorUses, state_);
 
-  // 15. The month end.
+  // The month end.
   if (monthChanged) {
-    RunMonthEndCommands(fs_, settings_.callersLog, scan.finished, logReadUpTo_);
+    outcome_.monthEnded = scan.finished;
+    outcome_.archive = disk_.HostPath(RunMonthEndCommands(fs_, settings_.callersLog, scan.finished, logReadUpTo_));
     AnnounceMonthChange(fs_, con);
   }
 
   // The commit point: every file the run changed, at once.
   fs_.Commit();
+  outcome_.bulletinsWritten = bulletins_.written;
 
-  // 16.
+  // The windows close.
   con.CloseWindow(1);
   con.CloseWindow(1);
   con.ClearTextArea();
@@ -251,6 +291,12 @@ void Run::Go() {
 RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& random, const std::string& runId) {
   RunOutcome outcome;
   try {
+    // A folder without the configuration is no board: the run stops before
+    // it leaves anything there, its lock file too.
+    if (!fs.Exists(kConfigurationFile)) {
+      ShowStartUp(console);
+      RequireConfiguration(fs);
+    }
     // One run at a time in a folder; the system lets go of the lock when
     // the process ends, however it ends.
     const std::unique_ptr<FileLock> lock = fs.TryLock("KALOSCOP.LCK");
@@ -260,10 +306,10 @@ RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& 
       return outcome;
     }
     // The run's changes are undone as it is left (destroyed) uncommitted.
-    Run(fs, console, clock, random, runId).Go();
+    Run(fs, console, clock, random, runId, outcome).Go();
   } catch (const RunError& e) {
     outcome.exitCode = 1;
-    outcome.error = e.what();
+    outcome.error = Describe(fs, e);
   } catch (const std::bad_alloc&) {
     outcome.exitCode = 1;
     outcome.error = "out of memory";
@@ -279,6 +325,32 @@ RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& 
     console.PrintLine("Kaloscope stopped: " + outcome.error, Echo::No);
   }
   return outcome;
+}
+
+std::string SummaryLine(const RunOutcome& outcome, const std::string& today, double timeOfDay) {
+  // The date as YYYY-MM-DD, which reads the same to every sysop.
+  const int seconds = static_cast<int>(std::floor(timeOfDay));
+  char clockText[16];
+  std::snprintf(clockText, sizeof clockText, "%02d:%02d:%02d", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
+  const std::string when = "kaloscope " + Mid(today, 7, 4) + "-" + Left(today, 2) + "-" + Mid(today, 4, 2) + " " +
+                           clockText;
+  if (outcome.exitCode != 0) {
+    return when + (StartsWith(outcome.error, "stopped ") ? " " : " stopped: ") + outcome.error;
+  }
+  std::string line = when + " done: " + CountText(outcome.callsCounted, "call", "calls") + " counted, " +
+                     std::to_string(outcome.callsInMonth);
+  std::string month;
+  if (outcome.monthEnded.month != 0) {
+    char year[8];
+    std::snprintf(year, sizeof year, "%02d", outcome.monthEnded.year % 100);
+    month = TrimBlanks(MonthName(outcome.monthEnded.month)) + " " + year;
+    line += " in " + month;
+  } else {
+    line += " in the month so far";
+  }
+  line += ", " + CountText(outcome.bulletinsWritten, "bulletin", "bulletins") + " written";
+  if (!month.empty()) line += "; month end: the callers log of " + month + " is kept as " + outcome.archive;
+  return line;
 }
 
 }  // namespace kalo

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "model/month_state.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -14,6 +16,17 @@ struct RunOutcome {
   // the folder.
   int exitCode = 0;
   std::string error;  // the message of a run that did not end normally
+
+  // What the run did, for its summary.
+  int callsCounted = 0;      // the calls this run counted
+  int callsInMonth = 0;      // the month's calls after it (at a month end, the finished month's)
+  int bulletinsWritten = 0;  // bulletins written, each a .BBS and a .CLR file
+  FinishedMonth monthEnded;  // the month a month end finished; month 0 when none did
+  std::string archive;       // where that month's callers log is kept, as the host names it
+
+  // What the sysop should know of a run even when it went well (an earlier
+  // run finished or undone, a callers log created empty), in order.
+  std::vector<std::string> warnings;
 };
 
 // The exit code of a run that found another run at work in the folder.
@@ -28,5 +41,9 @@ constexpr int kAnotherRunExitCode = 3;
 // 0-9 and A-Z) names the run's new files.
 RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& random,
                         const std::string& runId = "000000");
+
+// The one line that ends a run's output: when it started (`today` as
+// MM-DD-YYYY, `timeOfDay` in seconds), and what it did or why it stopped.
+std::string SummaryLine(const RunOutcome& outcome, const std::string& today, double timeOfDay);
 
 }  // namespace kalo

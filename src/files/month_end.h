@@ -42,9 +42,10 @@ std::string ArchiveName(const FinishedMonth& finished);
 // archive name in the log's own folder (the first of Jan93.LOG,
 // Jan93_1.LOG ... that is free), and at the commit the log itself is
 // rewritten to hold NEW.LOG and whatever the board added meanwhile. The
-// month's new-user list is copied under the month's name.
-void RunMonthEndCommands(RunTransaction& run, const std::string& callersLog, const FinishedMonth& finished,
-                         uint64_t readUpTo);
+// month's new-user list is copied under the month's name. Returns the
+// archive's path.
+std::string RunMonthEndCommands(RunTransaction& run, const std::string& callersLog, const FinishedMonth& finished,
+                                uint64_t readUpTo);
 
 // Announces the month change, deletes the month's files (reported on rows
 // 10 to 15) and moves the download logs one month down the line.

@@ -2,6 +2,7 @@
 // files named from it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace kalo {
@@ -30,7 +31,14 @@ enum BulletinId {
 struct BulletinPair {
   std::string plain;  // DISPLAY_DIR + base + ".BBS"
   std::string color;  // DISPLAY_DIR + base + ".CLR"
+  std::string key;    // the key that names it, such as STATS_BULL
 };
+
+// The characters of BBSNAME that every bulletin title shows whole. A
+// title is cut after 79 characters, and the widest text around the name,
+// " The Top 1000 Downloaded files On " + name + " " and name + " Welcomes
+// the Following New Users.", takes 34 of them.
+constexpr size_t kBbsNameRoom = 45;
 
 // Each member holds the value of the key named beside it, upper-cased.
 struct Settings {

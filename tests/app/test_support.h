@@ -34,6 +34,9 @@ struct MemoryRun {
 // Lines joined with CR LF after each: the bytes of a DOS text file.
 std::string Dos(const std::vector<std::string>& lines);
 
+// One call of a new user in the callers log, date MM-DD-YY, at 2400 baud.
+std::string Call(int number, const std::string& name, const std::string& date);
+
 // The bytes of a file below tests/fixtures.
 std::string FixtureBytes(const std::string& relativePath);
 

@@ -81,7 +81,8 @@ TEST_F(DownloadBulletins, MostPopularFilesSideBySide) {
   }
   EXPECT_EQ(b.File("POPULAR.BBS"), Dos(plain));
   EXPECT_EQ(Skeleton(b.File("POPULAR.CLR")), Dos(color));
-  EXPECT_EQ(b.log.lines, (std::vector<std::string>{"Updating the Mono Bulletin", "", "Updating the Color Bulletin"}));
+  EXPECT_EQ(b.log.lines,
+            (std::vector<std::string>{"Updating the Mono Bulletin POPULAR.BBS", "", "Updating the Color Bulletin POPULAR.CLR"}));
 }
 
 TEST(DownloadMonthHeader, NamesTheMonthAndTheTwoBefore) {
