@@ -20,7 +20,9 @@ const char* const kBulletinKeys[kBulletinCount] = {
 
 namespace {
 
-// The keys of the settings other than the bulletin keys.
+// The keys of the settings other than the bulletin keys. A key the reader
+// knows is one of these or of kBulletinKeys, or begins with one of the
+// three prefixes below.
 const char* const kSettingKeys[] = {"BBSNAME", "SFIRST", "SLAST", "CALLERS_LOG", "DISPLAY_DIR", "LOCAL_CALLS", "TEST"};
 // The keys that a door's name or a bulletin's number follows.
 const char* const kDoorPrefix = "DOOR_";
@@ -320,13 +322,6 @@ Settings Read(FileSystem& fs, DoorTable& doors, BulletinTable& bulletins, const 
 }
 
 }  // namespace
-
-std::vector<std::string> KnownKeys() {
-  std::vector<std::string> keys(std::begin(kSettingKeys), std::end(kSettingKeys));
-  keys.insert(keys.end(), std::begin(kBulletinKeys), std::end(kBulletinKeys));
-  keys.insert(keys.end(), {kDoorPrefix, kMainPrefix, kDoorBulletinPrefix});
-  return keys;
-}
 
 void RequireConfiguration(FileSystem& fs) {
   if (!fs.Exists(kConfigurationFile)) {

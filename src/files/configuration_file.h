@@ -14,13 +14,10 @@ namespace kalo {
 // The configuration file, in the current folder.
 inline constexpr const char* kConfigurationFile = "KALOSCOP.CFG";
 
-// The bulletin keys, in the order of BulletinId.
+// The bulletin keys, in the order of BulletinId. With the other keys of
+// the settings, they are the keys the reader knows; a key missing from
+// these lists is an unknown key to it, which --check points out.
 extern const char* const kBulletinKeys[kBulletinCount];
-
-// Every key the file knows: the settings' keys and the bulletin keys, then
-// DOOR_, MBULL_ and DBULL_, which a door's name or a bulletin's number
-// follows.
-std::vector<std::string> KnownKeys();
 
 // Something in the file that stops a run (an error) or that is likely not
 // what the sysop meant (a warning): what is the matter and what to do.
