@@ -174,9 +174,11 @@ void StoreSetting(Settings& s, KeysSeen& seen, const std::string& key, const std
 void CheckSetting(const Sink& found, int line, const std::string& key, const std::string& value) {
   if (key == "BBSNAME" && value.size() > kBbsNameRoom) {
     found({false, line,
-           "BBSNAME has " + std::to_string(value.size()) + " characters; bulletin titles show " +
-               std::to_string(kBbsNameRoom) + " whole (" + Quoted(value.substr(0, kBbsNameRoom)) +
-               ") and cut a longer name in the longest titles; shorten it"});
+           "BBSNAME has " + std::to_string(value.size()) + " characters, more than the " +
+               std::to_string(kBbsNameRoom) +
+               " the longest bulletin titles have room for: those titles run past their line or are cut (the top "
+               "downloads title keeps " +
+               Quoted(value.substr(0, kBbsNameRoom)) + "); shorten it"});
   }
   if (key == "DISPLAY_DIR" && Instr(value, "NONE") > 0) {
     found({false, line,

@@ -34,11 +34,11 @@ struct BulletinPair {
   std::string key;    // the key that names it, such as STATS_BULL
 };
 
-// The characters of BBSNAME that every bulletin title shows whole. A
-// title is cut after 79 characters, and the widest text around the name,
-// " The Top 1000 Downloaded files On " + name + " " and name + " Welcomes
-// the Following New Users.", takes 34 of them.
-constexpr size_t kBbsNameRoom = 45;
+// The characters of BBSNAME that every bulletin title has room for in its
+// line of 79 characters. The widest title, " The Top 1000 Downloaded files
+// On " + name + " ", is centred by 40 - length / 2 blanks in front: with a
+// longer name it runs past its line, and from 47 characters on it is cut.
+constexpr size_t kBbsNameRoom = 43;
 
 // Each member holds the value of the key named beside it, upper-cased.
 struct Settings {

@@ -91,8 +91,11 @@ TEST(ConfigurationCheck, EachFindingWithItsExitCode) {
       {"no key", lines({"= X"}), "KALOSCOP.CFG:7: warning: the line has no key before its \"=\"", 2},
       {"no \"=\"", lines({"TIME_BULL TIME"}), "KALOSCOP.CFG:7: warning: the line has no \"=\", so it sets nothing", 2},
       {"a key alone", lines({"TIME_BULL"}), "TIME_BULL stands alone, without \"=\", and so sets TIME_BULL to the text", 2},
-      {"a long board name", lines({"BBSNAME = " + std::string(46, 'X')}),
-       "BBSNAME has 46 characters; bulletin titles show 45 whole (\"" + std::string(45, 'X') + "\")", 2},
+      {"a long board name", lines({"BBSNAME = " + std::string(44, 'X')}),
+       "BBSNAME has 44 characters, more than the 43 the longest bulletin titles have room for: those titles run past "
+       "their line or are cut (the top downloads title keeps \"" +
+           std::string(43, 'X') + "\")",
+       2},
       {"a long door name", lines({"DOOR_TRADEWARS = Trade Wars"}),
        "the door name TRADEWARS has 9 characters, of which 8 are kept: \"TRADEWAR\"", 2},
       {"a long description", lines({"MBULL_2 = A description longer than twenty"}),

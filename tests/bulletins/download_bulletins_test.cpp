@@ -175,5 +175,17 @@ TEST_F(DownloadBulletins, FullTopList) {
   EXPECT_EQ(plain.find("LAST.ZIP"), std::string::npos);
 }
 
+// The widest title of all, a full list's: a board name as long as the
+// configuration check lets pass fits the line, one character more not.
+TEST_F(DownloadBulletins, TheLongestBoardNameTheCheckPassesFitsTheWidestTitle) {
+  const std::vector<DownloadEntry> top(1000, Entry("SAME.ZIP", 2));
+  for (size_t length : {kBbsNameRoom, kBbsNameRoom + 1}) {
+    b.settings.bbsName = std::string(length, 'X');
+    WriteTopDownloads(b.services, b.settings, top);
+    const std::string plain = b.File("TOPFILES.BBS");
+    EXPECT_EQ(plain.find("\r\n") <= 79, length == kBbsNameRoom) << plain.substr(0, plain.find("\r\n"));
+  }
+}
+
 }  // namespace
 }  // namespace kalo
