@@ -179,11 +179,11 @@ void Run::Go() {
   state_ = loaded.state;
   if (loaded.found) {
     LoadBulletinLog(fs_, bulletinTable_);
-    LoadDoorLog(fs_, doorTable_, DoorLogExcess::Stop);
+    LoadDoorLog(fs_, doorTable_);
   }
   settings_ = ReadConfiguration(fs_, doorTable_, bulletinTable_);
   con.ShowCentered(13, "Loading DAILY DATA LOG files!", 12);
-  LoadDoorLog(fs_, doorTable_, DoorLogExcess::Ignore);
+  LoadDoorLog(fs_, doorTable_);
   LoadMonthDownloads(fs_, downloads_);
 
   // The start-up windows close but the banner; the scan's text area.

@@ -105,13 +105,24 @@ void WriteTopDownloads(BulletinServices& services, const Settings& settings, con
                               settings.bbsName + " ");
     WriteRule(w, '#', Ansi().whiteOnRed);
     WriteRule(w, static_cast<char>(240), Ansi().whiteOnBlue);
+    // The list runs down three columns of c rows each; the one or two
+    // entries past 3 c (a list not a multiple of three long) make one more
+    // row of their own, so that every entry is shown.
     const int c = n / 3;
+    const int blanks[3] = {0, 15, 16};
     for (int r = 1; r <= c; ++r) {
       std::string line;
       const int slots[3] = {r, c + r, 2 * c + r};
-      const int blanks[3] = {0, 15, 16};
       for (int k = 0; k < 3; ++k) {
         const DownloadEntry& e = slot(slots[k]);
+        line += FileCell(w, blanks[k], e, e.timesDownloaded > 0);
+      }
+      w.Line(line);
+    }
+    if (n % 3 > 0) {
+      std::string line;
+      for (int k = 0; k < n % 3; ++k) {
+        const DownloadEntry& e = slot(3 * c + 1 + k);
         line += FileCell(w, blanks[k], e, e.timesDownloaded > 0);
       }
       w.Line(line);

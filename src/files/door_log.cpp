@@ -37,14 +37,11 @@ std::string EncodeDoorRecord(const DoorEntry& e) {
 
 DoorEntry DecodeDoorRecord(const char* bytes) { return DecodeDoor(bytes); }
 
-void LoadDoorLog(FileSystem& fs, DoorTable& doors, DoorLogExcess excess) {
+void LoadDoorLog(FileSystem& fs, DoorTable& doors) {
   RecordFile file(fs, kDoorLog, kDoorRecordSize);
-  uint64_t count = file.Count();
+  const uint64_t count = file.Count();
   if (count > static_cast<uint64_t>(kTableCapacity)) {
-    if (excess == DoorLogExcess::Stop) {
-      throw RunError(kDoorLog, "holds " + std::to_string(count) + " doors, but the door table has room for 1000");
-    }
-    count = kTableCapacity;
+    throw RunError(kDoorLog, "holds " + std::to_string(count) + " doors, but the door table has room for 1000");
   }
   size_t slot = 1;
   file.ReadPieces(1, count, [&doors, &slot](const char* bytes, size_t n) {

@@ -16,14 +16,11 @@ constexpr size_t kDoorRecordSize = 30;
 std::string EncodeDoorRecord(const DoorEntry& e);
 DoorEntry DecodeDoorRecord(const char* bytes);
 
-// How a load treats a file of more records than the table has slots.
-enum class DoorLogExcess { Stop, Ignore };
-
 // Reads the records into slots 1 onward of the door table, in file order
-// (the file is created empty when missing). With DoorLogExcess::Stop a
-// file of more than 1000 records stops the run; with Ignore the records
-// beyond slot 1000 are not loaded.
-void LoadDoorLog(FileSystem& fs, DoorTable& doors, DoorLogExcess excess);
+// (the file is created empty when missing). A file of more than 1000
+// records stops the run: the table has no room for them, and a run that
+// went on with the first 1000 would leave the file as long for the next.
+void LoadDoorLog(FileSystem& fs, DoorTable& doors);
 
 // Writes every door of slots 1 to 1000 that was entered over the start of
 // the file (records beyond them stay); returns the file's length in

@@ -75,7 +75,7 @@ std::string JoinValues(const float* values, int count) {
   std::string line;
   for (int k = 0; k < count; ++k) {
     if (k > 0) line += ",";
-    line += NumberText(values[k]);
+    line += StoredNumberText(values[k]);
   }
   return line;
 }
@@ -127,11 +127,13 @@ LoadedState LoadStateFile(FileSystem& fs, int todayDay) {
 
 void SaveStateFile(FileSystem& fs, MonthlyState& s, bool monthChanged) {
   std::vector<std::string> lines;
-  lines.push_back(NumberText(s.LastCallerNumber) + "," + NumberText(s.HighestCallerNumber));
+  // Every value in a form that reads back as itself: a caller number of
+  // 10,000,000 or more as all its digits, not the exponent form.
+  lines.push_back(StoredNumberText(s.LastCallerNumber) + "," + StoredNumberText(s.HighestCallerNumber));
   lines.push_back(monthChanged ? "0,0,0"
-                               : NumberText(s.PeriodStartDate) + "," + NumberText(s.PeriodStartTime) + "," +
-                                     NumberText(s.HighestRunDay));
-  lines.push_back(monthChanged ? "0,0" : NumberText(s.LastCallDate) + "," + NumberText(0));
+                               : StoredNumberText(s.PeriodStartDate) + "," + StoredNumberText(s.PeriodStartTime) +
+                                     "," + StoredNumberText(s.HighestRunDay));
+  lines.push_back(monthChanged ? "0,0" : StoredNumberText(s.LastCallDate) + "," + StoredNumberText(0));
 
   struct Group {
     float* values;

@@ -34,7 +34,9 @@ void StartNewCallersLog(ScanState& s) {
 
   NewCallersLog out(s.in.fs);
   out.Line(HeaderLine(s.logLine));
-  out.Line("CALLER #" + NumberText(s.callNumber));
+  // The number as the next run reads it back: a call number of 10,000,000
+  // or more with all its digits.
+  out.Line("CALLER #" + StoredNumberText(s.callNumber));
   out.Line(std::string("   ").append(s.logLine));
 
   // The rest of the log, line by line and each line whole: a call's

@@ -104,6 +104,14 @@ std::string NumberText(float value) {
 
 std::string TrimmedNumberText(float value) { return TrimBlanks(NumberText(value)); }
 
+std::string StoredNumberText(float value) {
+  if (!std::isfinite(value) || std::fabs(value) < 1e7f) return NumberText(value);
+  // Whole from here on: the exact digits, no point.
+  char buf[64];
+  auto [last, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, 0);
+  return (value < 0 ? "-" : " ") + std::string(buf, last);
+}
+
 float GeneralTextToNumber(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;

@@ -26,6 +26,11 @@ size_t NumberTextLength(float value);
 std::string GeneralNumberText(float value);
 // The same without blanks: "12", ".5".
 std::string TrimmedNumberText(float value);
+// The number text for a file that reads its numbers back: as NumberText,
+// but a value of 10,000,000 or more (every such float is whole) as all its
+// digits, " 10000001", which reads back as itself where the exponent form
+// " 1.000001E+07" would read as 1.000001.
+std::string StoredNumberText(float value);
 
 // The number that `text` begins with: leading blanks skipped, an optional
 // sign, digits, an optional point and fraction; 0 when there is none.

@@ -116,8 +116,8 @@ TEST_F(DownloadBulletins, LongNameTitleIsCutTo79) {
   EXPECT_EQ(color.substr(0, color.find("\r\n")), "{CLS}{BLUE}" + cut + "{R}{R}");
 }
 
-// Seven entries: floor(7 / 3) = 2 rows showing slots 1, 3, 5 and 2, 4, 6;
-// slot 7 is left out and the entry with count 0 shows no name.
+// Seven entries: floor(7 / 3) = 2 rows showing slots 1, 3, 5 and 2, 4, 6,
+// then a row of its own for slot 7; the entry with count 0 shows no name.
 TEST_F(DownloadBulletins, TopDownloadsInThreeColumns) {
   WriteTopDownloads(b.services, b.settings,
                     {Entry("AAA.ZIP", 900), Entry("BBB.ZIP", 120), Entry("CCC.ZIP", 45), Entry("DDD.ZIP", 12),
@@ -135,18 +135,34 @@ TEST_F(DownloadBulletins, TopDownloadsInThreeColumns) {
     plain.push_back(Plain(r));
     color.push_back(Colored(r));
   }
+  plain.push_back("GGG.ZIP        3");
+  color.push_back("{C}GGG.ZIP        3{R}");
   EXPECT_EQ(b.File("TOPFILES.BBS"), Dos(plain));
   EXPECT_EQ(Skeleton(b.File("TOPFILES.CLR")), Dos(color));
   EXPECT_EQ(b.log.lines, (std::vector<std::string>{"", "Making TOP Downloaded Files Bulletin"}));
 }
 
-// Fewer than three entries give no row.
-TEST_F(DownloadBulletins, ShortTopListsHaveNoRows) {
-  const std::vector<DownloadEntry> lists[] = {{}, {Entry("AAA.ZIP", 9), Entry("BBB.ZIP", 4)}};
-  for (const auto& list : lists) {
-    WriteTopDownloads(b.services, b.settings, list);
-    std::string title = " The Top " + std::to_string(list.size()) + " Downloaded files On THE PIT ";
-    EXPECT_EQ(b.File("TOPFILES.BBS"), Dos({B(21) + title, std::string(79, '#'), kRule240})) << list.size();
+// Short lists: the rows of three come first, and the one or two entries
+// left over share a last row, from its first cell on.
+TEST_F(DownloadBulletins, ShortTopListsShowEveryEntry) {
+  const std::vector<DownloadEntry> all = {Entry("AAA.ZIP", 9), Entry("BBB.ZIP", 4), Entry("CCC.ZIP", 3),
+                                          Entry("DDD.ZIP", 2)};
+  const struct {
+    size_t n;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {0, {}},
+      {1, {"AAA.ZIP        9"}},
+      {2, {"AAA.ZIP        9" + B(15) + "BBB.ZIP        4"}},
+      {3, {"AAA.ZIP        9" + B(15) + "BBB.ZIP        4" + B(16) + "CCC.ZIP        3"}},
+      {4, {"AAA.ZIP        9" + B(15) + "BBB.ZIP        4" + B(16) + "CCC.ZIP        3", "DDD.ZIP        2"}},
+  };
+  for (const auto& c : cases) {
+    WriteTopDownloads(b.services, b.settings, std::vector<DownloadEntry>(all.begin(), all.begin() + c.n));
+    std::string title = " The Top " + std::to_string(c.n) + " Downloaded files On THE PIT ";
+    std::vector<std::string> plain = {B(21) + title, std::string(79, '#'), kRule240};
+    plain.insert(plain.end(), c.rows.begin(), c.rows.end());
+    EXPECT_EQ(b.File("TOPFILES.BBS"), Dos(plain)) << c.n;
   }
 }
 
@@ -163,16 +179,17 @@ TEST_F(DownloadBulletins, SwitchedOffWritesNothing) {
   EXPECT_EQ(b.log.lines, (std::vector<std::string>{"", "Making TOP Downloaded Files Bulletin"}));
 }
 
-// A full list of 1000 entries: 333 rows, the 1000th entry left out.
+// A full list of 1000 entries: 333 rows of three, then the 1000th entry
+// alone in the last row.
 TEST_F(DownloadBulletins, FullTopList) {
   std::vector<DownloadEntry> top(1000, Entry("SAME.ZIP", 2));
   top.back() = Entry("LAST.ZIP", 1);
   WriteTopDownloads(b.services, b.settings, top);
   std::string plain = b.File("TOPFILES.BBS");
   EXPECT_EQ(plain.substr(0, plain.find("\r\n")), B(19) + " The Top 1000 Downloaded files On THE PIT ");
-  // Title, two rules and 333 rows.
-  EXPECT_EQ(std::count(plain.begin(), plain.end(), '\n'), 3 + 333);
-  EXPECT_EQ(plain.find("LAST.ZIP"), std::string::npos);
+  // Title, two rules, 333 rows and the last one.
+  EXPECT_EQ(std::count(plain.begin(), plain.end(), '\n'), 3 + 334);
+  EXPECT_TRUE(plain.ends_with("\r\nLAST.ZIP       1\r\n"));
 }
 
 // The widest title of all, a full list's: a board name as long as the

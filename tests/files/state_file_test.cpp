@@ -219,5 +219,20 @@ TEST(State, SaveWritesNegativeAndFractionalValuesInNumberForm) {
   EXPECT_EQ(r.fs.Files().size(), 1u);
 }
 
+// A caller number of 10,000,000 or more is written with all its digits, so
+// that the next run resumes after it instead of after call 1.
+TEST(State, LargeCallerNumbersReadBackWhole) {
+  StateRun r;
+  r.loaded.state.LastCallerNumber = 10000001;
+  r.loaded.state.HighestCallerNumber = 10000002;
+  r.loaded.state.EventCounters[Event::Calls] = 12345678;
+  std::vector<std::string> lines = r.Saved();
+  EXPECT_EQ(lines[0], " 10000001, 10000002");
+  const MonthlyState& back = LoadStateFile(r.fs, 15).state;
+  EXPECT_EQ(back.LastCallerNumber, 10000001);
+  EXPECT_EQ(back.HighestCallerNumber, 10000002);
+  EXPECT_EQ(back.EventCounters[Event::Calls], 12345678);
+}
+
 }  // namespace
 }  // namespace kalo

@@ -87,6 +87,13 @@ TEST(Rollover, HeaderFindsTimeAndDateByTheirLandmarks) {
   }
 }
 
+TEST(Rollover, LargeCallNumberIsWrittenWithAllItsDigits) {
+  Rollover r;
+  EXPECT_EQ(r.Go(kLogon, 12345678, ""),
+            Dos({">>> This callers log was started at 08:15 on 02-01-93. <<<", "CALLER # 12345678",
+                 std::string("   ") + kLogon}));
+}
+
 TEST(Rollover, NewLogIsEmptiedFirst) {
   Rollover r;
   r.fs.SetFile("NEW.LOG", "left from an earlier month\r\nand more\r\n");

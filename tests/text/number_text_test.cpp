@@ -22,6 +22,24 @@ TEST(NumberText, FormsOfTheProgram) {
   EXPECT_EQ(TrimmedNumberText(0.5f), ".5");
 }
 
+// A file that reads its numbers back gets every digit of a value from
+// 10,000,000 on (each such float is whole), and the value reads back as
+// itself; below that the number text is the same.
+TEST(NumberText, StoredFormReadsBackAsItself) {
+  struct Case {
+    float v;
+    const char* text;
+  } cases[] = {
+      {9999999, " 9999999"},    {10000000, " 10000000"},   {10000001, " 10000001"},
+      {-12345678, "-12345678"}, {123456789.0f, " 123456792"}, {16777217.0f, " 16777216"},
+      {0.5f, " .5"},            {-3, "-3"},                {3.4028235e38f, " 340282346638528859811704183484516925440"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StoredNumberText(c.v), c.text) << c.v;
+    EXPECT_EQ(TextToNumber(StoredNumberText(c.v)), c.v) << c.v;
+  }
+}
+
 // Below .01 a number stays in plain decimal while its zeros after the point
 // and its digits are 7 or fewer, so that it reads back as itself; further
 // down the exponent form stays.
