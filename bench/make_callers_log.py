@@ -3,9 +3,12 @@
 callers within June 1993, about 8 lines per call, CR LF line ends. With
 UPLOADS, every caller is new this month (a NEW USER line at their first
 call) and UPLOADS of the calls each upload a file (an "Uploaded" line and
-its description): the month that fills the operator lists most.
+its description): the month that fills the operator lists most. With
+FIRST, the calls are numbered from FIRST (instead of 1000) and all made on
+the 30th, and they are added to the end of OUT: the calls a board took
+since the last run.
 
-usage: make_callers_log.py OUT [CALLS] [USERS] [SEED] [UPLOADS]
+usage: make_callers_log.py OUT [CALLS] [USERS] [SEED] [UPLOADS] [FIRST]
 """
 import random
 import sys
@@ -15,6 +18,7 @@ calls = int(sys.argv[2]) if len(sys.argv) > 2 else 200_000
 users = int(sys.argv[3]) if len(sys.argv) > 3 else 20_000
 rng = random.Random(int(sys.argv[4]) if len(sys.argv) > 4 else 1)
 uploads = int(sys.argv[5]) if len(sys.argv) > 5 else 0
+first_call = int(sys.argv[6]) if len(sys.argv) > 6 else None
 upload_every = calls // uploads if uploads else 0
 seen = set()
 
@@ -36,10 +40,10 @@ events = [
 rule = "-" * 61
 
 lines = []
-with open(out, "w", newline="\r\n") as f:
+with open(out, "a" if first_call else "w", newline="\r\n") as f:
     for i in range(calls):
-        number = 1000 + i
-        day = 1 + i * 30 // calls
+        number = (first_call or 1000) + i
+        day = 30 if first_call else 1 + i * 30 // calls
         minute_of_day = (i * 7) % 1440
         hh, mm = divmod(minute_of_day, 60)
         name = names[rng.randrange(users)]

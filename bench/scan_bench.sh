@@ -9,6 +9,12 @@
 # which every caller is new and a twentieth of the calls upload a file
 # (20,000 new users, 10,000 uploads), also within 10 times `wc -l` (of its
 # own log, which is a little longer).
+# A run that finds 100 new calls at the end of the month, starting where the
+# last run stopped: within 1.5 times `wc -l` of the whole log. The second
+# run and that one are also timed reading the whole log
+# (KALOSCOPE_READ_WHOLE_LOG=1), which gives the same results.
+# With GIGABYTE=1, the same on a log of about 1 GB (made in /tmp and deleted
+# after): a run that finds 100 new calls within 1/20 of `wc -l`.
 #
 # usage: bench/scan_bench.sh [path to kaloscope] [calls] [users]
 set -euo pipefail
@@ -105,6 +111,27 @@ print(f"{label:>6} run: {seconds:6.3f} s  peak {kb / 1024:6.1f} MB  {rate:12,.0f
 PY
 report() { python3 "$work/report.py" "$1" "$lines" "$wc_seconds"; }
 
+# The runs of a folder over a log that grew by 100 calls since the folder's
+# last run, with and without the resume point: the folder's small files
+# (not its log) are put back before each run.
+keep="$work/kept"
+keep_folder() {
+  rm -rf "$keep" && mkdir "$keep"
+  (cd "$work" && for f in *; do
+    case "$f" in start | kept | CALLERS.LOG | *.py | out.*) ;; *) cp -r "$f" "$keep/" ;; esac
+  done)
+}
+new_calls_runs() {  # label, then the environment of the run (or nothing)
+  local label="$1"
+  shift
+  for ((i = 0; i <= runs; i++)); do
+    cp -r "$keep/." "$work/"
+    cat "$work/CALLERS.LOG" > /dev/null
+    if ((i < runs)); then (cd "$work" && env "$@" python3 "$work/timed.py" "$program" "$work/out.new" time)
+    else (cd "$work" && env "$@" python3 "$work/timed.py" "$program" "$work/out.new" memory); fi
+  done | report "$label"
+}
+
 for ((i = 0; i <= runs; i++)); do
   find "$work" -mindepth 1 -maxdepth 1 ! -name start ! -name report.py ! -name timed.py -exec rm -rf {} +
   cp -r "$work/start/." "$work/"
@@ -116,7 +143,19 @@ for ((i = 0; i <= runs; i++)); do
   cat "$log" > /dev/null
   if ((i < runs)); then timed second; else timed second memory; fi
 done | report second
+for ((i = 0; i <= runs; i++)); do
+  cat "$log" > /dev/null
+  if ((i < runs)); then KALOSCOPE_READ_WHOLE_LOG=1 timed second; else KALOSCOPE_READ_WHOLE_LOG=1 timed second memory; fi
+done | report "second, whole log"
 echo "users in KALOUSER.LOG: $(( $(stat -c %s "$work/KALOUSER.LOG") / 50 ))"
+
+# 100 new calls at the end of the month (the ratio is to wc -l of the whole
+# log, as above).
+keep_folder
+python3 "$here/make_callers_log.py" "$log" 100 "$users" 2 0 $((1000 + calls))
+new_calls_runs "100 new"
+new_calls_runs "100 new, whole log" KALOSCOPE_READ_WHOLE_LOG=1
+cp "$work/start/CALLERS.LOG" "$log"
 
 # The month that fills the operator lists most: every caller new (a line
 # in KALONEWU.LST each), 10,000 uploads (KALOUPLD.LST). Its first run.
@@ -132,3 +171,21 @@ for ((i = 0; i <= runs; i++)); do
   if ((i < runs)); then timed first; else timed first memory; fi
 done | python3 "$work/report.py" "new-users" "$lines" "$wc_seconds"
 echo "new users in KALONEWU.LST: $(grep -c . "$work/KALONEWU.LST"), uploads in KALOUPLD.LST: $(grep -c . "$work/KALOUPLD.LST")"
+
+# About 1 GB: the month's calls 18 times over (their days spread over the
+# month as before), a first run, then runs that find 100 new calls.
+if [[ "${GIGABYTE:-0}" == 1 ]]; then
+  big_calls=$((calls * 18))
+  find "$work" -mindepth 1 -maxdepth 1 ! -name start ! -name report.py ! -name timed.py -exec rm -rf {} +
+  cp -r "$work/start/KALOSCOP.CFG" "$work/start/DISPLAY" "$work/"
+  rm -rf "$work/start"
+  python3 "$here/make_callers_log.py" "$log" "$big_calls" "$users"
+  lines=$(wc -l < "$log")
+  wc_seconds=$(wc_best "$log")
+  printf 'big log: %d lines, %.2f GB; wc -l: %.4f s\n' "$lines" "$(echo "$(stat -c %s "$log") / 1073741824" | bc -l)" "$wc_seconds"
+  (cd "$work" && KALOSCOPE_TODAY=06-30-1993 KALOSCOPE_SEED=1 /usr/bin/time -f "big first run: %e s, peak %M KB" "$program" > /dev/null)
+  keep_folder
+  python3 "$here/make_callers_log.py" "$log" 100 "$users" 2 0 $((1000 + big_calls))
+  new_calls_runs "big, 100 new"
+  new_calls_runs "big, 100 new, whole log" KALOSCOPE_READ_WHOLE_LOG=1
+fi

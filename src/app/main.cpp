@@ -60,6 +60,8 @@ const char* const kSettingsAndExitCodes =
     "  KALOSCOPE_SEED=N            seed for the random bulletin colours\n"
     "  KALOSCOPE_SCREEN=FILE       write the last screen to FILE\n"
     "  KALOSCOPE_DRIVE_X=DIR       host folder that stands for drive X:\n"
+    "  KALOSCOPE_READ_WHOLE_LOG=1  read the callers log from its first line, not\n"
+    "                              from where the last run stopped\n"
     "\n"
     "Exit codes: 0 done, 1 the run stopped (an error, or SIGINT, SIGTERM or SIGHUP;\n"
     "nothing of it was saved then, or the next run finishes it), 2 bad arguments,\n"
@@ -201,7 +203,9 @@ int main(int argc, char** argv) {
   const std::string today = clock->Today();
   const double started = clock->TimeOfDay();
   kalo::CatchStopSignals();
-  kalo::RunOutcome outcome = kalo::RunKaloscope(fs, console, *clock, random, NewRunId());
+  kalo::RunOptions runOptions;
+  if (auto whole = kalo::ProcessEnvironment("KALOSCOPE_READ_WHOLE_LOG")) runOptions.readWholeLog = *whole == "1";
+  kalo::RunOutcome outcome = kalo::RunKaloscope(fs, console, *clock, random, NewRunId(), runOptions);
   console.FlushMessage();
   if (output) output->Finish(console);
   // Quiet, the warnings are all that is said of a run that went well.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "files/month_end.h"
 #include "files/operator_lists.h"
 #include "files/run_transaction.h"
+#include "files/scan_resume_file.h"
 #include "files/state_file.h"
 #include "files/user_file.h"
 #include "model/download_table.h"
@@ -26,7 +28,6 @@
 #include "model/settings.h"
 #include "model/tables.h"
 #include "model/user_record.h"
-#include "platform/line_reader.h"
 #include "platform/text_file.h"
 #include "scan/scanner.h"
 #include "text/basic_text.h"
@@ -69,9 +70,11 @@ std::string Describe(FileSystem& fs, const RunError& e) {
 // phase as the pieces that phase reads and writes.
 class Run {
  public:
-  Run(FileSystem& disk, Console& console, Clock& clock, Random& random, const std::string& runId, RunOutcome& outcome)
+  Run(FileSystem& disk, Console& console, Clock& clock, Random& random, const std::string& runId,
+      const RunOptions& options, RunOutcome& outcome)
       : disk_(disk),
         fs_(disk, runId),
+        options_(options),
         console_(console),
         today_(ReadRunDate(clock.Today())),
         colors_(random),
@@ -86,7 +89,7 @@ class Run {
     console_.ShowCentered(8, title, 14);
   }
   void FinishEarlierRun();
-  ScanResult Scan();
+  ScanResult Scan(std::optional<ScanResume> resume);
   // A line for the sysop even on a run that goes well: `text` in the text
   // area, `message` in plain lines and among the outcome's warnings.
   void Warn(const std::string& text, const std::string& message) {
@@ -98,7 +101,7 @@ class Run {
   // through fs_ becomes visible at its commit.
   FileSystem& disk_;
   RunTransaction fs_;
-  uint64_t logReadUpTo_ = 0;  // the bytes of the callers log the scan read
+  const RunOptions options_;
   Console& console_;
   const RunDate today_;
   ColorDraws colors_;
@@ -130,13 +133,12 @@ void Run::FinishEarlierRun() {
   }
 }
 
-ScanResult Run::Scan() {
+ScanResult Run::Scan(std::optional<ScanResume> resume) {
   OperatorLists lists(fs_);
   const std::string& logName = settings_.callersLog;
   if (logName.empty()) {
     throw RunError(kConfigurationFile, "CALLERS_LOG is not set; add the line CALLERS_LOG = the board's callers log");
   }
-  std::unique_ptr<ReadStream> logFile;
   try {
     // A missing callers log is created empty, on the disk at once: the
     // board may create it too, and an empty log is no change of the run's.
@@ -149,18 +151,20 @@ ScanResult Run::Scan() {
       const std::string advice = " did not exist and was created empty; check CALLERS_LOG in KALOSCOP.CFG";
       Warn(DosFileName(logName) + advice, disk_.HostPath(logName) + advice);
     }
-    logFile = fs_.OpenRead(logName);
+    // One the run cannot read stops it here, naming the setting; the scan
+    // opens it for itself.
+    fs_.OpenRead(logName);
   } catch (const RunError& e) {
     if (e.Path().empty()) throw;  // a stop asked for, not the file
     throw RunError(e.Path(), e.Reason() + "; check CALLERS_LOG in KALOSCOP.CFG");
   }
-  // The board may be writing the log's last line: a line without its line
-  // end is left for the next run.
-  LineReader log(std::move(logFile), LineReader::ReadAhead::Yes, LineReader::LastLine::LeftUnlessEnded);
+  // The board may be writing to the log: a call still going on, and a
+  // last line without its line end, are left for the next run.
   UserTotals users(fs_, UserTotals::Merging::OnItsOwnThread);
+  ScanOptions options;
+  if (!options_.readWholeLog) options.resume = std::move(resume);
   const ScanResult result = ScanCallersLog(
-      {settings_, state_, doorTable_, bulletinTable_, downloads_, log, lists, users, fs_, console_});
-  logReadUpTo_ = log.Offset();
+      {settings_, state_, doorTable_, bulletinTable_, downloads_, lists, users, fs_, console_, logName}, options);
   lists.Close();
   return result;
 }
@@ -177,9 +181,11 @@ void Run::Go() {
   // State, configuration, daily data logs.
   LoadedState loaded = LoadStateFile(fs_, today_.day);
   state_ = loaded.state;
+  std::optional<ScanResume> resume;
   if (loaded.found) {
     LoadBulletinLog(fs_, bulletinTable_);
     LoadDoorLog(fs_, doorTable_);
+    resume = LoadScanResume(fs_, loaded.fingerprint);
   }
   settings_ = ReadConfiguration(fs_, doorTable_, bulletinTable_);
   con.ShowCentered(13, "Loading DAILY DATA LOG files!", 12);
@@ -194,7 +200,7 @@ void Run::Go() {
 
   // The scan.
   const float callsBefore = state_.EventCounters[Event::Calls];
-  const ScanResult scan = Scan();
+  const ScanResult scan = Scan(std::move(resume));
   const bool monthChanged = scan.monthChanged;
   outcome_.callsCounted = static_cast<int>(state_.EventCounters[Event::Calls] - callsBefore);
   outcome_.callsInMonth = static_cast<int>(state_.EventCounters[Event::Calls]);
@@ -214,7 +220,13 @@ void Run::Go() {
 
   Phase("Reviewing New Users Information");
   WriteNewUsersBulletin(bulletins_, settings_, state_, NewUserList(fs_));
-  SaveStateFile(fs_, state_, monthChanged);
+  const uint64_t savedState = SaveStateFile(fs_, state_, monthChanged);
+  // Where the next run starts reading goes with the state it belongs to.
+  if (scan.resume) {
+    SaveScanResume(fs_, *scan.resume, savedState);
+  } else {
+    RemoveScanResume(fs_);
+  }
 
   Phase("Checking Door Usages Statistics");
   RankDoorsByUse(doorTable_);
@@ -272,7 +284,7 @@ void Run::Go() {
   // The month end.
   if (monthChanged) {
     outcome_.monthEnded = scan.finished;
-    outcome_.archive = disk_.HostPath(RunMonthEndCommands(fs_, settings_.callersLog, scan.finished, logReadUpTo_));
+    outcome_.archive = disk_.HostPath(RunMonthEndCommands(fs_, settings_.callersLog, scan.finished, scan.bytesRead));
     AnnounceMonthChange(fs_, con);
   }
 
@@ -288,7 +300,8 @@ void Run::Go() {
 
 }  // namespace
 
-RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& random, const std::string& runId) {
+RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& random, const std::string& runId,
+                        const RunOptions& options) {
   RunOutcome outcome;
   try {
     // A folder without the configuration is no board: the run stops before
@@ -306,7 +319,7 @@ RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& 
       return outcome;
     }
     // The run's changes are undone as it is left (destroyed) uncommitted.
-    Run(fs, console, clock, random, runId, outcome).Go();
+    Run(fs, console, clock, random, runId, options, outcome).Go();
   } catch (const RunError& e) {
     outcome.exitCode = 1;
     outcome.error = Describe(fs, e);

@@ -29,6 +29,13 @@ struct RunOutcome {
   std::vector<std::string> warnings;
 };
 
+struct RunOptions {
+  // The scan reads the callers log from its first line instead of from
+  // where the last run's scan stopped: the results are the same, and this
+  // checks that they are.
+  bool readWholeLog = false;
+};
+
 // The exit code of a run that found another run at work in the folder.
 constexpr int kAnotherRunExitCode = 3;
 
@@ -40,7 +47,7 @@ constexpr int kAnotherRunExitCode = 3;
 // returned; the windows stay as they are. `runId` (up to 6 characters of
 // 0-9 and A-Z) names the run's new files.
 RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& random,
-                        const std::string& runId = "000000");
+                        const std::string& runId = "000000", const RunOptions& options = {});
 
 // The one line that ends a run's output: when it started (`today` as
 // MM-DD-YYYY, `timeOfDay` in seconds), and what it did or why it stopped.

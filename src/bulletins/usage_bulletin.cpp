@@ -14,8 +14,10 @@ namespace kalo {
 
 namespace {
 
-const char* const kSpeedLabels[9] = {"Local", "300--", "1200-", "2400-", "4800-",
-                                     "9600-", "12000", "14400", "16800"};
+// The label and arrow of each speed class.
+const char* const kSpeedLabels[10] = {"Local-> ", "300---> ", "1200--> ", "2400--> ", "4800--> ",
+                                      "9600--> ", "12000-> ", "14400-> ", "16800-> ", "19200+> "};
+constexpr int kFastClass = static_cast<int>(SpeedClass::Bps19200AndUp);
 // By weekday number: 0 Saturday, 1 Sunday ... 6 Friday.
 const char* const kDayLabels[7] = {"SAT ", "SUN ", "MON ", "TUE ", "WED ", "THR ", "FRI "};
 
@@ -45,14 +47,14 @@ std::string HourHalf(BulletinWriter& w, const MonthlyState& st, const Section& h
   return w.DrawColor() + text;
 }
 
-// A speed class with calls: its label, "-> " and the figures padded to 33,
-// so that the half is 41 characters wide after its colour, as wide as the
-// blanks of a class without calls.
+// A speed class with calls: its label and arrow and the figures padded to
+// 33, so that the half is 41 characters wide after its colour, as wide as
+// the blanks of a class without calls.
 std::string SpeedHalf(BulletinWriter& w, const MonthlyState& st, const Section& speeds, int k) {
   const float count = st.BaudCalls[k];
   if (!(count > 0)) return std::string(41, ' ');
   const std::string color = w.DrawColor();
-  return color + kSpeedLabels[k] + "-> " + PadRight(Figures(w.BarChar(), speeds.shares[k], speeds.scale, count), 33);
+  return color + kSpeedLabels[k] + PadRight(Figures(w.BarChar(), speeds.shares[k], speeds.scale, count), 33);
 }
 
 }  // namespace
@@ -135,8 +137,9 @@ void WriteUsageBulletin(BulletinServices& services, const Settings& settings, Mo
       w.Line(left + right);
     }
 
-    // 23. Speed class 8 alone.
+    // 23. Speed class 8 alone, and 19200 and faster below it when it has calls.
     w.Line(SpeedHalf(w, st, speeds, 8));
+    if (st.BaudCalls[kFastClass] > 0) w.Line(SpeedHalf(w, st, speeds, kFastClass));
   });
 }
 

@@ -245,6 +245,7 @@ class CheckedReadStream : public ReadStream {
     if (int signal = StopSignal()) throw RunError("", "stopped by " + StopSignalName(signal));
     return inner_->Read(buffer, n);
   }
+  void Seek(uint64_t offset) override { inner_->Seek(offset); }
 
  private:
   std::unique_ptr<ReadStream> inner_;

@@ -6,6 +6,7 @@
 #include "platform/line_reader.h"
 #include "platform/text_file.h"
 #include "text/basic_text.h"
+#include "text/fingerprint.h"
 #include "text/number_text.h"
 
 namespace kalo {
@@ -80,6 +81,14 @@ std::string JoinValues(const float* values, int count) {
   return line;
 }
 
+uint64_t FingerprintOfFile(FileSystem& fs) {
+  auto in = fs.OpenRead(kStateFile);
+  char piece[4096];
+  uint64_t f = kFingerprintStart;
+  for (size_t n; (n = in->Read(piece, sizeof piece)) > 0;) f = Fingerprint(std::string_view(piece, n), f);
+  return f;
+}
+
 }  // namespace
 
 LoadedState LoadStateFile(FileSystem& fs, int todayDay) {
@@ -121,11 +130,12 @@ LoadedState LoadStateFile(FileSystem& fs, int todayDay) {
   values.Fill(s.EventCounters.Slot(23), 22);
 
   loaded.found = true;
+  loaded.fingerprint = FingerprintOfFile(fs);
   if (static_cast<float>(todayDay) >= s.HighestRunDay) s.HighestRunDay = static_cast<float>(todayDay);
   return loaded;
 }
 
-void SaveStateFile(FileSystem& fs, MonthlyState& s, bool monthChanged) {
+uint64_t SaveStateFile(FileSystem& fs, MonthlyState& s, bool monthChanged) {
   std::vector<std::string> lines;
   // Every value in a form that reads back as itself: a caller number of
   // 10,000,000 or more as all its digits, not the exponent form.
@@ -151,7 +161,9 @@ void SaveStateFile(FileSystem& fs, MonthlyState& s, bool monthChanged) {
 
   // Written to a new file and then put in place, so that a failure half way
   // never leaves a cut state file (which would restart the month from zero).
-  ReplaceFileWhole(fs, kStateFile, JoinDosLines(lines));
+  const std::string bytes = JoinDosLines(lines);
+  ReplaceFileWhole(fs, kStateFile, bytes);
+  return Fingerprint(bytes);
 }
 
 }  // namespace kalo

@@ -2,6 +2,8 @@
 // text file of nine lines of comma-separated numbers.
 #pragma once
 
+#include <cstdint>
+
 #include "model/month_state.h"
 #include "platform/file_system.h"
 
@@ -12,6 +14,9 @@ struct LoadedState {
   // False when there is no state of a month to go on with (no file, or a
   // first line without a last caller): the month starts from zero.
   bool found = false;
+  // Of the file's bytes, as SaveStateFile gives it for the bytes it writes:
+  // tells the state a run saved from any other.
+  uint64_t fingerprint = 0;
 };
 
 // Loads KALOSCOP.DAT. With a state found, HighestRunDay is raised to
@@ -22,7 +27,8 @@ LoadedState LoadStateFile(FileSystem& fs, int todayDay);
 
 // Writes KALOSCOP.DAT whole from `state`; for the run that finds a new
 // month the counters are zeroed first (in `state` too) and the period and
-// last-call lines are written as "0,0,0" and "0,0".
-void SaveStateFile(FileSystem& fs, MonthlyState& state, bool monthChanged);
+// last-call lines are written as "0,0,0" and "0,0". Returns the
+// fingerprint of the bytes written.
+uint64_t SaveStateFile(FileSystem& fs, MonthlyState& state, bool monthChanged);
 
 }  // namespace kalo

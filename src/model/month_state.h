@@ -49,10 +49,21 @@ class EventCounts {
   float slots_[kSlots + 1] = {};
 };
 
-// The connect-speed classes of BaudCalls. A five-digit speed is read by
-// its last four digits, so 12000 is counted as 2000, and so on.
-enum class SpeedClass { Local = 0, Bps300, Bps1200, Bps2400, Bps4800, Bps9600, Bps12000, Bps14400, Bps16800 };
-constexpr int kSpeedClassCount = 11;  // slots 9 and 10 are kept but never counted
+// The connect-speed classes of BaudCalls: local logons, eight modem speeds
+// (any other speed below 19200 is in no class), and 19200 and faster.
+enum class SpeedClass {
+  Local = 0,
+  Bps300,
+  Bps1200,
+  Bps2400,
+  Bps4800,
+  Bps9600,
+  Bps12000,
+  Bps14400,
+  Bps16800,
+  Bps19200AndUp,
+};
+constexpr int kSpeedClassCount = 11;  // slot 10 is kept but never counted
 
 // WeekdayCalls slot 0 holds the daily average the usage bulletin works
 // out; slots 1 to 7 the calls by day of the month (1, 8, 15, 22, 29 in

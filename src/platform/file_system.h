@@ -17,12 +17,15 @@
 
 namespace kalo {
 
-// Sequential reading of a file from its start.
+// Sequential reading of a file, from its start or from a place in it.
 class ReadStream {
  public:
   virtual ~ReadStream() = default;
   // Reads up to n bytes; returns 0 at the end of the file. Throws RunError.
   virtual size_t Read(char* buffer, size_t n) = 0;
+  // Goes on reading at byte `offset` of the file (forward or back; past
+  // the end nothing is read). Throws RunError.
+  virtual void Seek(uint64_t offset) = 0;
 };
 
 // Sequential writing (a new, emptied or appended file).

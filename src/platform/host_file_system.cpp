@@ -62,6 +62,9 @@ class HostReadStream : public ReadStream {
       if (errno != EINTR) Fail(path_, "cannot be read");
     }
   }
+  void Seek(uint64_t offset) override {
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) Fail(path_, "cannot be read");
+  }
 
  private:
   int fd_;

@@ -123,6 +123,11 @@ class WindowsReadStream : public ReadStream {
     }
     return got;
   }
+  void Seek(uint64_t offset) override {
+    LARGE_INTEGER to;
+    to.QuadPart = static_cast<LONGLONG>(offset);
+    if (!::SetFilePointerEx(h_, to, nullptr, FILE_BEGIN)) Fail(path_, "cannot be read", ::GetLastError());
+  }
 
  private:
   HANDLE h_;

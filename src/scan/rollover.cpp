@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "files/month_end.h"
 #include "text/basic_text.h"
 #include "text/number_text.h"
 
@@ -26,45 +25,40 @@ std::string HeaderLine(std::string_view logon) {
 
 }  // namespace
 
-void StartNewCallersLog(ScanState& s) {
-  Console& console = s.in.console;
-  console.PrintLine();
-  console.PrintLine("Starting New Callers Log");
-  console.PrintLine();
+NewMonthLog::NewMonthLog(FileSystem& fs, Console& console, std::string_view logon, float callNumber)
+    : console_(console), out_(fs) {
+  console_.PrintLine();
+  console_.PrintLine("Starting New Callers Log");
+  console_.PrintLine();
+  out_.Line(HeaderLine(logon));
+  out_.Line("CALLER #" + StoredNumberText(callNumber));
+  out_.Line(std::string("   ").append(logon));
+}
 
-  NewCallersLog out(s.in.fs);
-  out.Line(HeaderLine(s.logLine));
-  // The number as the next run reads it back: a call number of 10,000,000
-  // or more with all its digits.
-  out.Line("CALLER #" + StoredNumberText(s.callNumber));
-  out.Line(std::string("   ").append(s.logLine));
-
-  // The rest of the log, line by line and each line whole: a call's
-  // "CALLER" line and the "------" separators stand at the margin, the
-  // logon line after a "CALLER" line is indented by 3 blanks and every
-  // other line by 8. Leading blanks are dropped first, so the layout is
-  // the same however the BBS indented its lines.
-  bool afterCaller = false;
-  std::string_view line;
-  std::string item;
-  while (s.in.log.ReadLineView(line)) {
-    const std::string_view trimmed = TrimLeftView(line);
-    if (afterCaller) {
-      item.assign("   ").append(trimmed);
-      afterCaller = false;
-    } else if (StartsWith(trimmed, "------")) {
-      item.assign(trimmed);
-    } else if (UpperPrefixIs(trimmed, "CALLER")) {
-      item.assign(trimmed);
-      console.Dot();
-      afterCaller = true;
-    } else {
-      item.assign("        ").append(trimmed);
-    }
-    out.Line(item);
+// Each line whole: a call's "CALLER" line and the "------" separators stand
+// at the margin, the logon line after a "CALLER" line is indented by 3
+// blanks and every other line by 8. Leading blanks are dropped first, so
+// the layout is the same however the BBS indented its lines.
+void NewMonthLog::Line(std::string_view raw) {
+  const std::string_view trimmed = TrimLeftView(raw);
+  if (afterCaller_) {
+    item_.assign("   ").append(trimmed);
+    afterCaller_ = false;
+  } else if (StartsWith(trimmed, "------")) {
+    item_.assign(trimmed);
+  } else if (UpperPrefixIs(trimmed, "CALLER")) {
+    item_.assign(trimmed);
+    console_.Dot();
+    afterCaller_ = true;
+  } else {
+    item_.assign("        ").append(trimmed);
   }
-  out.Close();
-  console.PrintLine();
+  out_.Line(item_);
+}
+
+void NewMonthLog::Close() {
+  out_.Close();
+  console_.PrintLine();
 }
 
 }  // namespace kalo

@@ -18,6 +18,7 @@ class MemoryReadStream : public ReadStream {
     pos_ += k;
     return k;
   }
+  void Seek(uint64_t offset) override { pos_ = static_cast<size_t>(offset); }
 
  private:
   std::shared_ptr<std::string> data_;

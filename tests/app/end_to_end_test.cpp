@@ -17,7 +17,8 @@
 //                                              rows and columns are n or n-m
 //
 // The standard output of every run is a file, so it must hold no escape
-// sequence.
+// sequence. Each case runs twice: as it is, and with every run reading the
+// whole callers log (KALOSCOPE_READ_WHOLE_LOG=1), with the same results.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -150,10 +151,11 @@ void CheckScreen(const std::multimap<std::string, std::string>& env, const fs::p
   }
 }
 
-class EndToEnd : public ::testing::TestWithParam<std::string> {};
+class EndToEnd : public ::testing::TestWithParam<std::tuple<std::string, bool>> {};
 
 TEST_P(EndToEnd, OutputFilesMatch) {
-  fs::path caseDir = fs::path(KALOSCOPE_FIXTURES) / "e2e" / GetParam();
+  const auto& [caseName, readWholeLog] = GetParam();
+  fs::path caseDir = fs::path(KALOSCOPE_FIXTURES) / "e2e" / caseName;
   std::multimap<std::string, std::string> env;
   {
     std::ifstream in(caseDir / "case.env");
@@ -170,8 +172,8 @@ TEST_P(EndToEnd, OutputFilesMatch) {
     return it == env.end() ? d : it->second;
   };
 
-  fs::path work = fs::temp_directory_path() /
-                  ("kaloscope-e2e-" + GetParam() + "-" + std::to_string(::getpid()));
+  fs::path work = fs::temp_directory_path() / ("kaloscope-e2e-" + caseName + (readWholeLog ? "-whole-" : "-") +
+                                               std::to_string(::getpid()));
   fs::remove_all(work);
   fs::create_directories(work);
   if (fs::exists(caseDir / "in")) fs::copy(caseDir / "in", work, fs::copy_options::recursive);
@@ -179,6 +181,7 @@ TEST_P(EndToEnd, OutputFilesMatch) {
   std::string command = "cd '" + work.string() + "' && env KALOSCOPE_TODAY=" +
                         get("TODAY", "06-15-1993") + " KALOSCOPE_SEED=" + get("SEED", "1") +
                         " KALOSCOPE_SCREEN='" + (work / "screen.dmp").string() + "'";
+  if (readWholeLog) command += " KALOSCOPE_READ_WHOLE_LOG=1";
   for (const auto& [k, v] : env) {
     if (k.rfind("DRIVE_", 0) == 0) {
       command += " KALOSCOPE_" + k + "='" + (work / v).string() + "'";
@@ -223,8 +226,10 @@ TEST_P(EndToEnd, OutputFilesMatch) {
   if (!::testing::Test::HasFailure()) fs::remove_all(work);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, EndToEnd, ::testing::ValuesIn(CaseNames()),
-                         [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Fixtures, EndToEnd, ::testing::Combine(::testing::ValuesIn(CaseNames()), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::get<0>(info.param) + (std::get<1>(info.param) ? "_ReadWholeLog" : "");
+                         });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EndToEnd);
 
 }  // namespace

@@ -17,10 +17,10 @@ struct MemoryRun {
   MemoryFileSystem fs;
   Console console;
   RunOutcome outcome;
-  RunOutcome Go(const std::string& today = "06-15-1993", unsigned seed = 1) {
+  RunOutcome Go(const std::string& today = "06-15-1993", unsigned seed = 1, const RunOptions& options = {}) {
     FixedClock clock(today);
     Random random(seed);
-    outcome = RunKaloscope(fs, console, clock, random);
+    outcome = RunKaloscope(fs, console, clock, random, "000000", options);
     return outcome;
   }
   // The file's bytes ("" when missing) and whether it exists.

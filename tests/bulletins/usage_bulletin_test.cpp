@@ -145,6 +145,31 @@ TEST(UsageBulletinCases, SmallShareLongHalfAndSingleCall) {
   EXPECT_EQ(lines[21], "14400-> " + Stars(20) + " 100% (1)" + B(4) + "AVG  0% (0)");
 }
 
+// Calls of 19200 and faster get a line of their own below the 16800 class,
+// only when there are any; they count in the speed total either way.
+TEST(UsageBulletinCases, FastCallsHaveALineBelowTheLast) {
+  for (float fast : {0.0f, 3.0f}) {
+    BulletinRig r;
+    r.Name(kTimeBull, "TIME");
+    MonthlyState st;
+    st.PeriodStartDate = 930801;
+    st.WeekdayCalls[1] = 4;
+    st.BaudCalls[static_cast<int>(SpeedClass::Bps16800)] = 1;
+    st.BaudCalls[static_cast<int>(SpeedClass::Bps19200AndUp)] = fast;
+    Write(r, st, "06-30-1993");
+    std::vector<std::string> lines = Lines(r.File("TIME.BBS"));
+    if (fast == 0) {
+      ASSERT_EQ(lines.size(), 23u);
+      EXPECT_EQ(lines[22], "16800-> " + Stars(20) + " 100% (1)" + B(4));
+      continue;
+    }
+    ASSERT_EQ(lines.size(), 24u);
+    // The largest share, 75, makes the scale 4 (a bar of at most 23).
+    EXPECT_EQ(lines[22], "16800-> " + Stars(6) + " 25% (1)" + B(19));
+    EXPECT_EQ(lines[23], "19200+> " + Stars(18) + " 75% (3)" + B(7));
+  }
+}
+
 // The weekday of the month's first day labels the first day row; a
 // two-digit year is taken in the century of the run's date.
 TEST(UsageBulletinCases, FirstDayRowInTheCenturyOfTheRunDate) {

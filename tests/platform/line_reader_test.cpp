@@ -27,6 +27,7 @@ class ChunkedStream : public ReadStream {
     at_ += k;
     return k;
   }
+  void Seek(uint64_t offset) override { at_ = std::min<size_t>(offset, bytes_.size()); }
 
  private:
   std::string bytes_;

@@ -9,34 +9,25 @@
 #include <vector>
 
 #include "scan/classifier.h"
-#include "scan/scan_state.h"
 #include "scan_rig.h"
 #include "text/coding.h"
 
 namespace kalo::testing {
 namespace {
 
-// A call of John Smith on 06-01-93; `rest` is what the log holds after
-// the line being classified.
+// A line of a call of John Smith on 06-01-93.
 struct ClassifyRig : ScanRig {
-  explicit ClassifyRig(const std::string& rest = "") {
-    fs.SetFile("CALLERS.LOG", rest);
-    log = std::make_unique<LineReader>(fs.OpenRead("CALLERS.LOG"));
-    lists = std::make_unique<OperatorLists>(fs);
-    users = std::make_unique<UserTotals>(fs);
-    input = std::make_unique<ScanInput>(Input(*log, *lists, *users));
-    scan = std::make_unique<ScanState>(*input);
-    scan->currentUserName = "John Smith ";
-    scan->callDateText = "06-01-93";
-  }
-  // The scan's line is a view on the text it was read from, which the rig
-  // keeps as long as the line may be looked at.
+  ClassifyRig() : lists(fs), targets{state.EventCounters, caller, doors, bulletins, downloads, lists} {}
+  // The line is a view on the text it was read from, which the rig keeps
+  // as long as the line may be looked at.
   int Classify(const std::string& line) {
     held = line;
-    scan->logLine = held;
-    return ClassifyEvent(*scan);
+    const ClassifiedLine c = ClassifyEvent(held, CallOfLine{callerName, "06-01-93"}, targets);
+    describedByNextLine = c.describedByNextLine;
+    return ColorNumber(c.color);
   }
   std::string held;
+  bool describedByNextLine = false;
   float Counter(Event e) const { return state.EventCounters[e]; }
   float CounterTotal() const {
     float total = 0;
@@ -49,15 +40,14 @@ struct ClassifyRig : ScanRig {
   int Entered(int slot) const { return doors[static_cast<size_t>(slot)].timesEntered; }
   // A list's file once the lists are closed, as at the end of the scan.
   std::string List(const std::string& name) {
-    lists->Close();
+    lists.Close();
     return File(name);
   }
 
-  std::unique_ptr<LineReader> log;
-  std::unique_ptr<OperatorLists> lists;
-  std::unique_ptr<UserTotals> users;
-  std::unique_ptr<ScanInput> input;
-  std::unique_ptr<ScanState> scan;
+  std::string callerName = "John Smith ";
+  UserRecord caller{};
+  OperatorLists lists;
+  EventTargets targets;
 };
 
 TEST(Classifier, EveryRuleCountsItsEventAndGivesItsColour) {
@@ -112,7 +102,7 @@ TEST(Classifier, EveryRuleCountsItsEventAndGivesItsColour) {
     if (c.counter) {
       EXPECT_EQ(rig.Counter(*c.counter), 1) << c.line;
     }
-    for (Count k : counts) EXPECT_EQ(rig.scan->current.*k, k == c.user ? 1 : 0) << c.line;
+    for (Count k : counts) EXPECT_EQ(rig.caller.*k, k == c.user ? 1 : 0) << c.line;
   }
 }
 
@@ -145,7 +135,7 @@ TEST(Classifier, NewUserAndNoActivityLists) {
   ClassifyRig rig;
   rig.Classify("NEW USER");
   rig.Classify("No activity");
-  rig.scan->currentUserName = " ";  // after the caller's name line
+  rig.callerName = " ";  // after the caller's name line
   rig.Classify("No activity");
   EXPECT_EQ(rig.List("KALONEWU.LST"), Dos({"[ ] John Smith is a new user as of 06-01-93"}));
   EXPECT_EQ(rig.List("KALOTOUT.LST"),
@@ -154,45 +144,35 @@ TEST(Classifier, NewUserAndNoActivityLists) {
   EXPECT_EQ(rig.Counter(Event::IdleLogoffs), 2);
 }
 
-TEST(Classifier, UploadTakesTheNextRawLineAsItsDescription) {
-  ClassifyRig rig(Dos({"   A game of falling blocks  ", "Changed password"}));
+TEST(Classifier, UploadsAreListedAndDescribedByTheNextLine) {
+  ClassifyRig rig;
   EXPECT_EQ(rig.Classify("Uploaded TETRIS.ZIP 12345 bytes"), 13);
-  EXPECT_EQ(rig.scan->logLine, "   A game of falling blocks  ");
-  EXPECT_EQ(rig.Counter(Event::FilesUploaded), 1);
-  EXPECT_EQ(rig.scan->current.filesUploaded, 1);
-  // The upload line itself is shown, yellow, from column 7, though the
-  // line it keeps is the description.
-  EXPECT_EQ(rig.Row(10, 7), "Uploaded TETRIS.ZIP 12345 bytes");
-  EXPECT_EQ(rig.console.At(10, 7).attr, 14);
-
-  // A description that begins like a known line is still tested by the
-  // twelve-character rules.
-  EXPECT_EQ(rig.Classify("Uploaded LONGERNAME12.ZIP"), 12);
-  EXPECT_EQ(rig.scan->logLine, "Changed password");
-  EXPECT_EQ(rig.Counter(Event::PasswordChanges), 1);
-
-  // The last line of the log: nothing follows, the upload line stays.
-  EXPECT_EQ(rig.Classify("Uploaded LAST.ZIP 1 bytes"), 13);
-  EXPECT_EQ(rig.scan->logLine, "Uploaded LAST.ZIP 1 bytes");
-
+  EXPECT_TRUE(rig.describedByNextLine);
+  EXPECT_EQ(rig.Classify("Uploaded LONGERNAME12.ZIP"), 13);
+  EXPECT_EQ(rig.Classify("UPLOADED NEWFILE.ZIP FOR ALL USERS"), 28);
+  EXPECT_TRUE(rig.describedByNextLine);
+  EXPECT_EQ(rig.Classify("UPLOADED WITHOUT THE WORD"), 28);  // no "FOR": empty name
+  EXPECT_EQ(rig.Counter(Event::FilesUploaded), 2);
+  EXPECT_EQ(rig.Counter(Event::SysopUploads), 2);
+  EXPECT_EQ(rig.caller.filesUploaded, 4);
   EXPECT_EQ(rig.List("KALOUPLD.LST"),
             Dos({"TETRIS.ZIP      Uploaded By John Smith  On 06-01-93",
                  "LONGERNAME12.ZIP Uploaded By John Smith  On 06-01-93",
-                 "LAST.ZIP        Uploaded By John Smith  On 06-01-93"}));
-}
-
-TEST(Classifier, SysopUpload) {
-  ClassifyRig rig(Dos({"  The new release", "Described"}));
-  EXPECT_EQ(rig.Classify("UPLOADED NEWFILE.ZIP FOR ALL USERS"), 28);
-  EXPECT_EQ(rig.scan->logLine, "  The new release");
-  EXPECT_EQ(rig.Row(10, 7), "UPLOADED NEWFILE.ZIP FOR ALL USERS");
-  EXPECT_EQ(rig.console.At(10, 7).attr, 14);
-  EXPECT_EQ(rig.Classify("UPLOADED WITHOUT THE WORD"), 28);  // no "FOR": empty name
-  EXPECT_EQ(rig.Counter(Event::SysopUploads), 2);
-  EXPECT_EQ(rig.scan->current.filesUploaded, 2);
-  EXPECT_EQ(rig.List("KALOUPLD.LST"),
-            Dos({"NEWFILE.ZIP    SYSOP Upload By John Smith  On 06-01-93",
+                 "NEWFILE.ZIP    SYSOP Upload By John Smith  On 06-01-93",
                  "               SYSOP Upload By John Smith  On 06-01-93"}));
+
+  // A description is looked at by the twelve-character rules only; the
+  // upload's colour stays when none matches.
+  EXPECT_EQ(ColorNumber(ClassifyDescription("Changed password", LineColor::LightMagenta,
+                                            CallOfLine{rig.callerName, "06-01-93"}, rig.targets)),
+            12);
+  EXPECT_EQ(ColorNumber(ClassifyDescription("NEW USER and more", LineColor::LightMagenta,
+                                            CallOfLine{rig.callerName, "06-01-93"}, rig.targets)),
+            13);
+  EXPECT_EQ(rig.Counter(Event::PasswordChanges), 1);
+  EXPECT_EQ(rig.Counter(Event::NewUsers), 0);
+  rig.Classify("Changed password");
+  EXPECT_FALSE(rig.describedByNextLine);
 }
 
 TEST(Classifier, DownloadsAreTabledByFileName) {
@@ -206,7 +186,7 @@ TEST(Classifier, DownloadsAreTabledByFileName) {
     EXPECT_EQ(rig.Classify(line), 15) << line;
   }
   EXPECT_EQ(rig.Counter(Event::FilesDownloaded), 7);
-  EXPECT_EQ(rig.scan->current.filesDownloaded, 7);
+  EXPECT_EQ(rig.caller.filesDownloaded, 7);
   EXPECT_EQ(rig.downloads.downloadCount(), 4);
   EXPECT_EQ(rig.Times(1), 0);  // the empty slot after the loaded entries
   EXPECT_EQ(rig.Name(2), "TETRIS.ZIP  ");
@@ -261,7 +241,7 @@ TEST(Classifier, DoorNames) {
   };
   for (const char* line : lines) EXPECT_EQ(rig.Classify(line), 3) << line;
   EXPECT_EQ(rig.Counter(Event::DoorsEntered), 9);
-  EXPECT_EQ(rig.scan->current.doorsEntered, 9);
+  EXPECT_EQ(rig.caller.doorsEntered, 9);
 
   const std::pair<const char*, int> slots[] = {{"LORD    ", 1}, {"TW2002  ", 2}, {"TW2002: ", 1},
                                                {"LONGDOOR", 1},  {"LONGDOOR", 1}, {":       ", 1}};
@@ -303,8 +283,8 @@ TEST(Classifier, BulletinNumbers) {
   EXPECT_EQ(rig.bulletins[0].mainReads, 1);
   EXPECT_EQ(rig.Counter(Event::MainBulletinsRead), 3);
   EXPECT_EQ(rig.Counter(Event::DoorBulletinsRead), 2);
-  EXPECT_EQ(rig.scan->current.mainBulletinsRead, 3);
-  EXPECT_EQ(rig.scan->current.doorBulletinsRead, 2);
+  EXPECT_EQ(rig.caller.mainBulletinsRead, 3);
+  EXPECT_EQ(rig.caller.doorBulletinsRead, 2);
   int reads = 0;
   for (const BulletinEntry& b : rig.bulletins) reads += b.mainReads + b.doorReads;
   EXPECT_EQ(reads, 4);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "scan/rollover.h"
-#include "scan/scan_state.h"
 #include "scan_rig.h"
 
 namespace kalo {
@@ -11,23 +10,19 @@ namespace {
 
 using testing::Dos;
 
-// A scan that stands right after the new month's logon line: `rest` is
-// what the callers log holds after it.
+// NEW.LOG of a new month's first call whose logon line is `logon`, handed
+// the lines of `rest` as they stand, as the scan hands it the rest of the
+// callers log.
 struct Rollover : testing::ScanRig {
   std::string Go(const std::string& logon, float callNumber, const std::string& rest) {
-    fs.SetFile("CALLERS.LOG", rest);
-    LineReader log(fs.OpenRead("CALLERS.LOG"));
-    OperatorLists lists(fs);
-    UserTotals users(fs);
-    const ScanInput in = Input(log, lists, users);
-    ScanState scan(in);
-    scan.logLine = logon;
-    scan.callNumber = callNumber;
+    fs.SetFile("REST.LOG", rest);
+    LineReader lines(fs.OpenRead("REST.LOG"));
     console.ClearTextArea();
-    StartNewCallersLog(scan);
-    EXPECT_TRUE(log.AtEnd());
-    const std::string* out = fs.Find("NEW.LOG");
-    return out ? *out : "<no NEW.LOG>";
+    NewMonthLog out(fs, console, logon, callNumber);
+    for (std::string_view raw; lines.ReadLineView(raw);) out.Line(raw);
+    out.Close();
+    const std::string* written = fs.Find("NEW.LOG");
+    return written ? *written : "<no NEW.LOG>";
   }
 };
 

@@ -3,6 +3,7 @@
 // sets before the scan (rows 10 to 22).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,24 +43,36 @@ struct ScanRig {
     console.SetColor(15, 1);
   }
 
-  // What the scan reads and updates, with the given log, lists and user
-  // totals.
-  ScanInput Input(LineReader& log, OperatorLists& lists, UserTotals& users) {
-    return {settings, state, doors, bulletins, downloads, log, lists, users, fs, console};
+  // What the scan reads and updates, with the given lists and user totals.
+  ScanInput Input(OperatorLists& lists, UserTotals& users) {
+    return {settings, state, doors, bulletins, downloads, lists, users, fs, console, settings.callersLog};
+  }
+
+  // The log read to its end, every line (a finished month's log), in the
+  // scan's own thread.
+  static ScanOptions WholeLog() {
+    ScanOptions options;
+    options.liveLog = false;
+    options.readAhead = LineReader::ReadAhead::No;
+    return options;
+  }
+  // The log as a run reads a board's log: a call still going on and a last
+  // line without its line end wait for the next run.
+  static ScanOptions LiveLog(std::optional<ScanResume> resume = {}) {
+    ScanOptions options;
+    options.readAhead = LineReader::ReadAhead::No;
+    options.resume = std::move(resume);
+    return options;
   }
 
   // One scan over `log` (the bytes of the callers log), as a run makes it:
   // the lists and the user totals are opened for the scan and closed after
   // it.
-  // `lastLine` as the run reads the log: a last line without its line end
-  // is left for the next run.
-  ScanResult Scan(const std::string& log, LineReader::ReadAhead readAhead = LineReader::ReadAhead::No,
-                  LineReader::LastLine lastLine = LineReader::LastLine::Read) {
+  ScanResult Scan(const std::string& log, const ScanOptions& options = WholeLog()) {
     fs.SetFile("CALLERS.LOG", log);
-    LineReader reader(fs.OpenRead("CALLERS.LOG"), readAhead, lastLine);
     OperatorLists lists(fs);
     UserTotals users(fs);
-    const ScanResult result = ScanCallersLog(Input(reader, lists, users));
+    const ScanResult result = ScanCallersLog(Input(lists, users), options);
     lists.Close();
     return result;
   }

@@ -214,8 +214,7 @@ TEST(Scanner, OnlyAWholeLineOfARealMonthClosesTheMonth) {
   for (size_t cut = 0; cut < logon.size(); ++cut) {
     ScanRig rig;
     const std::string log = june + "CALLER # 12\r\n" + logon.substr(0, cut);
-    EXPECT_FALSE(rig.Scan(log, LineReader::ReadAhead::No, LineReader::LastLine::LeftUnlessEnded).monthChanged)
-        << cut;
+    EXPECT_FALSE(rig.Scan(log, ScanRig::LiveLog()).monthChanged) << cut;
     EXPECT_EQ(rig.state.LastCallerNumber, 11) << cut;
     EXPECT_EQ(rig.state.EventCounters[Event::Calls], 11) << cut;
   }
@@ -258,23 +257,26 @@ TEST(Scanner, NewMonthAfterTenCallsOrFewerIsPassedOver) {
   EXPECT_EQ(rig.File("KALOUSER.LOG").size(), 12 * kUserRecordSize);
 }
 
-TEST(Scanner, SpeedClassesReadThroughTheFourCharacterWindow) {
+// The speed is the run of digits that ends where the 4-character window
+// ends (6 characters before the end of a "Baud." line, 5 before the end of
+// a "BPS." line): classes 1 to 8 for the eight modem speeds, class 9 for
+// 19200 and faster, no class for any other.
+TEST(Scanner, SpeedClassesReadTheWholeSpeed) {
   struct Case {
     const char* ending;
     int speedClass;  // -1: no class
     const char* shown;
   };
   const Case cases[] = {
-      {"300 Baud.", 1, " 300 Bps"},     {"1200 Baud.", 2, " 1200 Bps"},
-      {"2400 BPS.", 3, " 2400 Bps"},    {"4800 baud.", 4, " 4800 Bps"},
-      {"9600 Baud.", 5, " 9600 Bps"},   {"12000 Baud.", 6, " 2000 Bps"},
-      {"14400 Baud.", 7, " 4400 Bps"},  {"16800 Baud.", 8, " 6800 Bps"},
-      {"14400 BPS.", 7, " 4400 Bps"},   {"19200 Baud.", -1, " 9200 Bps"},
-      {"38400 BPS.", -1, " 8400 Bps"},
+      {"300 BPS.", 1, " 300 Bps"},      {"1200 Baud.", 2, " 1200 Bps"},   {"2400 BPS.", 3, " 2400 Bps"},
+      {"4800 baud.", 4, " 4800 Bps"},   {"9600 Baud.", 5, " 9600 Bps"},   {"12000 Baud.", 6, " 12000 Bps"},
+      {"14400 Baud.", 7, " 14400 Bps"}, {"16800 bps.", 8, " 16800 Bps"},  {"19200 Baud.", 9, " 19200 Bps"},
+      {"38400 BPS.", 9, " 38400 Bps"},  {"115200 Baud.", 9, " 115200 Bps"}, {"7200 Baud.", -1, " 7200 Bps"},
+      {"2000 Baud.", -1, " 2000 Bps"},  {"4400 Baud.", -1, " 4400 Bps"},  {"at x Baud.", -1, " 0 Bps"},
   };
   for (const Case& c : cases) {
     ScanRig rig;
-    rig.Scan(Dos({"CALLER # 1", std::string("Ann Lee called at 10:00:00 on 06-01-93 at ") + c.ending}));
+    rig.Scan(Dos({"CALLER # 1", std::string("Ann Lee called at 10:00:00 on 06-01-93, ") + c.ending}));
     for (int k = 0; k <= 10; ++k) {
       EXPECT_EQ(rig.state.BaudCalls[k], k == c.speedClass ? 1 : 0) << c.ending << " class " << k;
     }
@@ -286,21 +288,22 @@ TEST(Scanner, SpeedClassesReadThroughTheFourCharacterWindow) {
 TEST(Scanner, LocalLogons) {
   struct Case {
     bool localCalls;
-    float before[9];
-    float after[9];
+    float before[10];
+    float after[10];
   };
   const Case cases[] = {
       {true, {0, 2, 0, 3}, {1, 2, 0, 3}},
-      // Without LOCAL_CALLS only the highest class with more than one call gains.
+      // Without LOCAL_CALLS only the fastest class with more than one call gains.
       {false, {0, 2, 0, 3, 1}, {0, 2, 0, 4, 1}},
       {false, {0, 1, 1, 0, 0, 0, 0, 0, 1}, {0, 1, 1, 0, 0, 0, 0, 0, 1}},
+      {false, {0, 0, 0, 5, 0, 0, 0, 0, 0, 2}, {0, 0, 0, 5, 0, 0, 0, 0, 0, 3}},
   };
   for (const Case& c : cases) {
     ScanRig rig;
     rig.settings.localCalls = c.localCalls;
     std::copy(std::begin(c.before), std::end(c.before), rig.state.BaudCalls);
     rig.Scan(Dos({"CALLER # 1", "Ann Lee called at 10:00:00 on 06-01-93 Local Logon"}));
-    for (int k = 0; k <= 8; ++k) EXPECT_EQ(rig.state.BaudCalls[k], c.after[k]) << k;
+    for (int k = 0; k <= 9; ++k) EXPECT_EQ(rig.state.BaudCalls[k], c.after[k]) << k;
     EXPECT_NE(rig.Row(9).find("06-01-93  Local"), std::string::npos) << rig.Row(9);
   }
 }
@@ -375,6 +378,39 @@ TEST(Scanner, LinesShownInTheirColoursAndListedInTestMode) {
   EXPECT_EQ(rig.state.EventCounters[Event::PrivateMessages], 1);
   EXPECT_EQ(rig.state.EventCounters[Event::NetMail], 1);
   EXPECT_EQ(rig.File("KALOTEST.LST"), Dos({unknown.substr(0, 72)}));
+}
+
+// An upload line is shown at once in yellow; the line after it, read as it
+// stands, is its description, shown in its place and looked at by the
+// twelve-character rules only. At the end of the log the upload line stays.
+TEST(Scanner, UploadDescriptions) {
+  ScanRig rig;
+  rig.Scan(Dos({"CALLER # 1", "Ann Lee called at 10:00:00 on 06-01-93 at 2400 Baud.",
+                "Uploaded TETRIS.ZIP 12345 bytes", "   A game of falling blocks  ",
+                "UPLOADED NEWS.TXT FOR ALL", "Changed password", "Uploaded NEW USER.ZIP", "NEW USER",
+                "Uploaded LAST.ZIP 1 bytes"}));
+  struct Shown {
+    std::string text;
+    int attr;
+  };
+  const Shown rows[] = {{"Uploaded TETRIS.ZIP 12345 bytes", 14}, {"   A game of falling blocks", 13},
+                        {"UPLOADED NEWS.TXT FOR ALL", 14},       {"Changed password", 12},
+                        {"Uploaded NEW USER.ZIP", 14},           {"NEW USER", 13},
+                        {"Uploaded LAST.ZIP 1 bytes", 14},       {"Uploaded LAST.ZIP 1 bytes", 13}};
+  int row = 10;
+  for (const Shown& s : rows) {
+    EXPECT_EQ(rig.Row(row, 7), s.text) << row;
+    EXPECT_EQ(rig.console.At(row, 7).attr, s.attr) << row;
+    ++row;
+  }
+  EXPECT_EQ(rig.state.EventCounters[Event::FilesUploaded], 3);
+  EXPECT_EQ(rig.state.EventCounters[Event::SysopUploads], 1);
+  EXPECT_EQ(rig.state.EventCounters[Event::PasswordChanges], 1);
+  EXPECT_EQ(rig.state.EventCounters[Event::NewUsers], 0);  // a description, not a new user
+  EXPECT_EQ(rig.File("KALOUPLD.LST"), Dos({"TETRIS.ZIP      Uploaded By Ann Lee  On 06-01-93",
+                                           "NEWS.TXT       SYSOP Upload By Ann Lee  On 06-01-93",
+                                           "NEW             Uploaded By Ann Lee  On 06-01-93",
+                                           "LAST.ZIP        Uploaded By Ann Lee  On 06-01-93"}));
 }
 
 TEST(Scanner, UnrecognisedLinesAreNotListedOutsideTestMode) {
@@ -568,7 +604,9 @@ TEST(Scanner, ReadingAheadChangesNothing) {
   ScanRig plain, ahead;
   for (const std::string* log : {&first, &grown}) {
     plain.Scan(*log);
-    ahead.Scan(*log, LineReader::ReadAhead::Yes);
+    ScanOptions options = ScanRig::WholeLog();
+    options.readAhead = LineReader::ReadAhead::Yes;
+    ahead.Scan(*log, options);
     EXPECT_TRUE(SameState(plain.state, ahead.state));
     for (const char* file : {"KALOUSER.LOG", "KALOUPLD.LST", "KALONEWU.LST", "KALOTOUT.LST"}) {
       EXPECT_EQ(plain.File(file), ahead.File(file)) << file;
