@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """Writes a synthetic Spitfire callers log: CALLS calls by USERS distinct
-callers within June 1993, about 8 lines per call, CR LF line ends. With
-UPLOADS, every caller is new this month (a NEW USER line at their first
+callers within June 1993 (or MONTH of YEAR, two digits), about 8 lines per
+call, CR LF line ends. With UPLOADS, every caller is new this month (a NEW USER line at their first
 call) and UPLOADS of the calls each upload a file (an "Uploaded" line and
 its description): the month that fills the operator lists most. With
 FIRST, the calls are numbered from FIRST (instead of 1000) and all made on
 the 30th, and they are added to the end of OUT: the calls a board took
 since the last run.
 
-usage: make_callers_log.py OUT [CALLS] [USERS] [SEED] [UPLOADS] [FIRST]
+usage: make_callers_log.py OUT [CALLS] [USERS] [SEED] [UPLOADS] [FIRST] [MONTH] [YEAR]
 """
+import calendar
 import random
 import sys
 
@@ -20,6 +21,9 @@ rng = random.Random(int(sys.argv[4]) if len(sys.argv) > 4 else 1)
 uploads = int(sys.argv[5]) if len(sys.argv) > 5 else 0
 first_call = int(sys.argv[6]) if len(sys.argv) > 6 else None
 upload_every = calls // uploads if uploads else 0
+month = int(sys.argv[7]) if len(sys.argv) > 7 else 6
+year = int(sys.argv[8]) if len(sys.argv) > 8 else 93
+days = calendar.monthrange(1900 + year if year >= 80 else 2000 + year, month)[1]
 seen = set()
 
 first = ["JOHN", "MARY", "BOB", "ALICE", "PETE", "SUE", "TOM", "ANN", "JIM", "KATE"]
@@ -43,12 +47,12 @@ lines = []
 with open(out, "a" if first_call else "w", newline="\r\n") as f:
     for i in range(calls):
         number = (first_call or 1000) + i
-        day = 30 if first_call else 1 + i * 30 // calls
+        day = 30 if first_call else 1 + i * days // calls
         minute_of_day = (i * 7) % 1440
         hh, mm = divmod(minute_of_day, 60)
         name = names[rng.randrange(users)]
         lines.append(f"CALLER # {number}")
-        lines.append(f"{name} called at {hh:02d}:{mm:02d}:00 on 06-{day:02d}-93, {rng.choice(speeds)}")
+        lines.append(f"{name} called at {hh:02d}:{mm:02d}:00 on {month:02d}-{day:02d}-{year:02d}, {rng.choice(speeds)}")
         lines.append("ANSI Color Graphics")
         t = f"{hh:02d}:{mm:02d}:30"
         if uploads and name not in seen:

@@ -3,8 +3,8 @@
 #
 #   Windows build          a .zip: kaloscope.exe and kaloscope-preview.exe
 #                          at the top, README.txt and LICENSE.txt with CR LF
-#                          line ends, the pictures README.txt shows, the
-#                          demo board in demo\
+#                          line ends, stats.schema.json, the pictures
+#                          README.txt shows, the demo board in demo\
 #   KALOSCOPE_PACKAGE=ON   a .deb (programs linked dynamically, Debian's
 #                          changelog and copyright, manual pages compressed,
 #                          Depends from dpkg-shlibdeps)
@@ -27,11 +27,14 @@ endforeach()
 # package, at the same relative places, so that the packaged README links
 # nothing missing. kalo_readme_links(DESTINATION) installs them.
 file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
-string(REGEX MATCHALL "\\]\\([^):#]+\\)" readme_links "${readme}")
+# (A link's "](" becomes "LINK(" first: a bracket in a list item would
+# join it to the next.)
+string(REPLACE "](" " LINK(" readme "${readme}")
+string(REGEX MATCHALL "LINK\\([^):#]+\\)" readme_links "${readme}")
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
 function(kalo_readme_links destination)
   foreach(link ${readme_links})
-    string(REGEX REPLACE "^\\]\\(|\\)$" "" path "${link}")
+    string(REGEX REPLACE "^LINK\\(|\\)$" "" path "${link}")
     if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${path})
       message(FATAL_ERROR "README.md links ${path}, which does not exist")
     endif()
@@ -49,8 +52,9 @@ set(CPACK_PACKAGE_DESCRIPTION
     "between calls, from the board's event schedule or cron. Each run reads the\n"
     "callers log, counts the calls not yet counted, keeps the month's totals and\n"
     "rewrites up to twelve statistics bulletins (plain and ANSI colour) that the\n"
-    "board shows its callers. kaloscope-preview shows the colour bulletins as\n"
-    "HTML pages.")
+    "board shows its callers, and keeps the board's month-by-month history.\n"
+    "kaloscope-preview shows the colour bulletins as HTML pages and writes the\n"
+    "board's figures as a web page and JSON for its web site.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
@@ -71,6 +75,7 @@ if(WIN32)
     set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${from})
     install(FILES ${PROJECT_BINARY_DIR}/zip/${to} DESTINATION .)
   endforeach()
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/stats.schema.json DESTINATION .)
   kalo_readme_links(.)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/demo/ DESTINATION demo)
   set(CPACK_GENERATOR ZIP)
@@ -103,7 +108,7 @@ add_custom_target(compressed_docs ALL DEPENDS ${compressed})
 install(FILES ${PROJECT_BINARY_DIR}/compressed/kaloscope.1.gz ${PROJECT_BINARY_DIR}/compressed/kaloscope-preview.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES README.md docs/stats.schema.json DESTINATION ${CMAKE_INSTALL_DOCDIR})
 kalo_readme_links(${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY demo/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/demo)
 install(PROGRAMS contrib/kaloscope-watch DESTINATION ${CMAKE_INSTALL_DATADIR}/kaloscope/contrib)

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/configuration_check.h"
+#include "app/history_rebuild.h"
 #include "app/run_sequence.h"
 #include "app/version.h"
 #include "platform/clock.h"
@@ -28,6 +29,7 @@ const char* const kVersion = "Kaloscope " KALOSCOPE_VERSION;
 struct Options {
   bool check = false;
   bool quiet = false;
+  bool rebuildHistory = false;
   bool help = false;
   bool version = false;
 };
@@ -43,6 +45,10 @@ struct Option {
 const Option kOptions[] = {
     {"--check", &Options::check, false, "check KALOSCOP.CFG and what a run will use, and change nothing"},
     {"--quiet", &Options::quiet, false, "print only warnings and errors: nothing when all goes well"},
+    {"--rebuild-history", &Options::rebuildHistory, true,
+     "count the finished months' callers logs kept beside the callers\n"
+     "log (Jan93.LOG ...) and add each month that KALOHIST.CSV lacks;\n"
+     "the months it has stay as they are"},
     {"--help", &Options::help, true, "print this text"},
     {"--version", &Options::version, true, "print the version"},
 };
@@ -79,10 +85,17 @@ std::string UsageText() {
     }
   }
   std::string text = together + "\n" + alone + "\n" + kAbout + "\nOptions:\n";
+  // Each help in a column of its own, on the option's line when the name
+  // leaves room.
+  const std::string column(14, ' ');
   for (const Option& o : kOptions) {
     std::string name = std::string("  ") + o.name;
-    name.resize(14, ' ');
-    text += name + o.help + "\n";
+    name = name.size() < column.size() ? name + column.substr(name.size()) : name + "\n" + column;
+    std::string help = o.help;
+    for (size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1)) {
+      help.insert(at + 1, column);
+    }
+    text += name + help + "\n";
   }
   return text + kSettingsAndExitCodes;
 }
@@ -189,6 +202,16 @@ int main(int argc, char** argv) {
     for (const kalo::CheckFinding& f : report.findings) PrintLine(stdout, kalo::FindingLine(f));
     if (!options->quiet) PrintLine(stdout, kalo::CheckSummary(report));
     return report.ExitCode();
+  }
+
+  if (options->rebuildHistory) {
+    auto line = [](const std::string& text) {
+      std::printf("%s\n", text.c_str());
+      std::fflush(stdout);
+    };
+    kalo::RunOutcome outcome = kalo::RebuildHistory(fs, *clock, line, NewRunId());
+    if (outcome.exitCode != 0) std::fprintf(stderr, "kaloscope: %s\n", outcome.error.c_str());
+    return outcome.exitCode;
   }
 
   // The progress goes to standard output: the screen drawn on a terminal,

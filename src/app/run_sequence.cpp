@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bulletins/download_bulletins.h"
+#include "bulletins/history_bulletin.h"
 #include "bulletins/ranking_bulletins.h"
 #include "bulletins/statistics_bulletins.h"
 #include "bulletins/writer.h"
@@ -16,6 +17,7 @@
 #include "files/configuration_file.h"
 #include "files/door_log.h"
 #include "files/download_logs.h"
+#include "files/history_file.h"
 #include "files/month_end.h"
 #include "files/operator_lists.h"
 #include "files/run_transaction.h"
@@ -220,6 +222,9 @@ void Run::Go() {
 
   Phase("Reviewing New Users Information");
   WriteNewUsersBulletin(bulletins_, settings_, state_, NewUserList(fs_));
+  // The save zeroes the counters of a finished month; its history line is
+  // made from them later.
+  const MonthlyState monthCounts = state_;
   const uint64_t savedState = SaveStateFile(fs_, state_, monthChanged);
   // Where the next run starts reading goes with the state it belongs to.
   if (scan.resume) {
@@ -281,6 +286,17 @@ void Run::Go() {
   RankUsers(con, users, UserRanking::DoorUses);
   WriteTopUsers(bulletins_, settings_, users, UserRanking::DoorUses, state_);
 
+  // The board's history: the finished month joins KALOHIST.CSV, and the
+  // history bulletin shows it.
+  if (monthChanged) {
+    AppendMonthHistory(fs_, FiguresOfMonth(monthCounts, users, FullYear(scan.finished.year, today_.year),
+                                           scan.finished.month, CenturyOf(today_.year)));
+  }
+  if (HistoryBulletinWanted(settings_)) {
+    Phase("  Writing The History Bulletin ");
+    WriteHistoryBulletin(bulletins_, settings_, ReadHistory(fs_));
+  }
+
   // The month end.
   if (monthChanged) {
     outcome_.monthEnded = scan.finished;
@@ -300,26 +316,19 @@ void Run::Go() {
 
 }  // namespace
 
-RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& random, const std::string& runId,
-                        const RunOptions& options) {
+RunOutcome AloneInTheFolder(FileSystem& fs, const std::function<void()>& work) {
   RunOutcome outcome;
   try {
     // A folder without the configuration is no board: the run stops before
     // it leaves anything there, its lock file too.
-    if (!fs.Exists(kConfigurationFile)) {
-      ShowStartUp(console);
-      RequireConfiguration(fs);
-    }
-    // One run at a time in a folder; the system lets go of the lock when
-    // the process ends, however it ends.
+    RequireConfiguration(fs);
     const std::unique_ptr<FileLock> lock = fs.TryLock("KALOSCOP.LCK");
     if (!lock) {
       outcome.exitCode = kAnotherRunExitCode;
       outcome.error = "another Kaloscope run is in progress in this folder";
       return outcome;
     }
-    // The run's changes are undone as it is left (destroyed) uncommitted.
-    Run(fs, console, clock, random, runId, options, outcome).Go();
+    work();
   } catch (const RunError& e) {
     outcome.exitCode = 1;
     outcome.error = Describe(fs, e);
@@ -330,7 +339,21 @@ RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& 
     outcome.exitCode = 1;
     outcome.error = std::string("internal error: ") + e.what();
   }
-  if (outcome.exitCode != 0) {
+  return outcome;
+}
+
+RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& random, const std::string& runId,
+                        const RunOptions& options) {
+  // Without a configuration the run stops with its start-up windows shown.
+  if (!fs.Exists(kConfigurationFile)) ShowStartUp(console);
+  // The run's changes are undone as it is left (destroyed) uncommitted;
+  // what it did goes to the outcome as it goes.
+  RunOutcome outcome;
+  const RunOutcome alone =
+      AloneInTheFolder(fs, [&] { Run(fs, console, clock, random, runId, options, outcome).Go(); });
+  outcome.exitCode = alone.exitCode;
+  outcome.error = alone.error;
+  if (outcome.exitCode == 1) {
     // The windows stay as they are. Before the text area is set up the
     // message goes below the start-up windows, not over the banner.
     if (console.TextAreaTop() < 10) console.SetTextArea(23, Console::kRows);

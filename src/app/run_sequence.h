@@ -1,6 +1,7 @@
 // The run: the fixed sequence of phases from program start to the end.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,13 @@ struct RunOptions {
 
 // The exit code of a run that found another run at work in the folder.
 constexpr int kAnotherRunExitCode = 3;
+
+// Runs `work` as the one run at work in the folder (KALOSCOP.LCK; the
+// system lets go of the lock when the process ends, however it ends):
+// exit code 3 when another holds it, 1 with the message when `work` stops
+// on an error, or at once, leaving no file, when the folder has no
+// KALOSCOP.CFG.
+RunOutcome AloneInTheFolder(FileSystem& fs, const std::function<void()>& work);
 
 // Runs the whole sequence on the given platform, one run at a time in a
 // folder (KALOSCOP.LCK), all or nothing: the run's changes to the files

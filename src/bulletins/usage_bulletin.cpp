@@ -18,8 +18,6 @@ namespace {
 const char* const kSpeedLabels[10] = {"Local-> ", "300---> ", "1200--> ", "2400--> ", "4800--> ",
                                       "9600--> ", "12000-> ", "14400-> ", "16800-> ", "19200+> "};
 constexpr int kFastClass = static_cast<int>(SpeedClass::Bps19200AndUp);
-// By weekday number: 0 Saturday, 1 Sunday ... 6 Friday.
-const char* const kDayLabels[7] = {"SAT ", "SUN ", "MON ", "TUE ", "WED ", "THR ", "FRI "};
 
 struct Section {
   int shares[24] = {};
@@ -93,9 +91,7 @@ void WriteUsageBulletin(BulletinServices& services, const Settings& settings, Mo
     const int averageShare = average > 0 ? SharePercent(average, weekdayTotal) : 0;
 
     // The weekday of the month's first day labels the day slots.
-    const std::string digits = DateDigits(st.PeriodStartDate);
-    const int first =
-        DayOfWeek(TextToNumber(Mid(digits, 1, 2)), TextToNumber(Mid(digits, 3, 2)), 1, CenturyOf(today.year));
+    const int first = FirstWeekdayOfMonth(st.PeriodStartDate, CenturyOf(today.year));
 
     // 1. Title.
     std::string line = CenterTitle("Hourly Usage Statistics For " + settings.bbsName);
@@ -125,7 +121,7 @@ void WriteUsageBulletin(BulletinServices& services, const Settings& settings, Mo
       const std::string left = SpeedHalf(w, st, speeds, d - 1);
       int weekday = d - 1 + first;
       if (weekday > 6) weekday -= 7;
-      const std::string right = w.DrawColor() + kDayLabels[weekday] +
+      const std::string right = w.DrawColor() + DayLabel(weekday) +
                                 Figures(w.BarChar(), weekdays.shares[d - 1], weekdays.scale, st.WeekdayCalls[d]);
       w.Line(left + right);
     }

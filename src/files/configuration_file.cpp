@@ -16,7 +16,8 @@ namespace kalo {
 const char* const kBulletinKeys[kBulletinCount] = {
     "DOWNLOAD_MONTH_BULL", "DOWNLOAD_1000_BULL", "DOORUSE_BULL",       "MAINBULL_BULL",
     "DOORBULL_BULL",       "STATS_BULL",         "TIME_BULL",          "NEWUSER_BULL",
-    "UP_DOWN_BULL",        "ALL_CALLER_BULL",    "TOP_DOOR_USER_BULL", "TOP_HOUR_USER_BULL"};
+    "UP_DOWN_BULL",        "ALL_CALLER_BULL",    "TOP_DOOR_USER_BULL", "TOP_HOUR_USER_BULL",
+    "HISTORY_BULL"};
 
 namespace {
 

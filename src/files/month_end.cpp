@@ -18,14 +18,20 @@ constexpr size_t kWriteChunk = 1 << 16;
 // The first three letters of the finished month's name.
 std::string MonthLetters(const FinishedMonth& finished) { return TrimBlanks(Left(MonthName(finished.month), 3)); }
 
+// Jan93.LOG for n = 0, Jan93_1.LOG for 1 ...
+std::string NumberedArchiveName(const FinishedMonth& finished, int n) {
+  std::string name = ArchiveName(finished);
+  if (n > 0) name.insert(name.size() - 4, "_" + std::to_string(n));
+  return name;
+}
+
 // The first name of Jan93.LOG, Jan93_1.LOG, Jan93_2.LOG ... that no file
 // in the callers log's folder has, so that an archive made earlier (a
 // second month change for the same month, a log restored by hand) is
 // never overwritten.
 std::string FreeArchiveName(FileSystem& fs, const FinishedMonth& finished, const std::string& folder) {
   std::string name = ArchiveName(finished);
-  const std::string stem = name.substr(0, name.size() - 4);
-  for (int n = 1; fs.Exists(folder + name); ++n) name = stem + "_" + std::to_string(n) + ".LOG";
+  for (int n = 1; fs.Exists(folder + name); ++n) name = NumberedArchiveName(finished, n);
   return name;
 }
 
@@ -79,6 +85,34 @@ std::string ArchiveName(const FinishedMonth& finished) {
   std::string year = TrimmedNumberText(static_cast<float>(finished.year));
   if (year.size() < 2) year.insert(0, 2 - year.size(), '0');
   return MonthLetters(finished) + year + ".LOG";
+}
+
+std::optional<FinishedMonth> MonthOfArchiveName(std::string_view name) {
+  // Mmm, two digits, then ".LOG" or "_" and a number and ".LOG".
+  const std::string upper = UpperCase(name);
+  auto digit = [&upper](size_t i) { return i < upper.size() && upper[i] >= '0' && upper[i] <= '9'; };
+  if (upper.size() < 9 || !digit(3) || !digit(4)) return std::nullopt;
+  size_t end = 5;
+  if (upper[end] == '_') {
+    for (++end; digit(end); ++end) {
+    }
+    if (end == 6) return std::nullopt;
+  }
+  if (upper.compare(end, std::string::npos, ".LOG") != 0) return std::nullopt;
+  for (int month = 1; month <= 12; ++month) {
+    FinishedMonth finished{month, (upper[3] - '0') * 10 + (upper[4] - '0')};
+    if (upper.compare(0, 3, UpperCase(MonthLetters(finished))) == 0) return finished;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> MonthArchives(FileSystem& fs, const std::string& folder, const FinishedMonth& finished) {
+  std::vector<std::string> archives;
+  for (int n = 0;; ++n) {
+    std::string path = folder + NumberedArchiveName(finished, n);
+    if (!fs.Exists(path)) return archives;
+    archives.push_back(std::move(path));
+  }
 }
 
 std::string RunMonthEndCommands(RunTransaction& run, const std::string& callersLog, const FinishedMonth& finished,

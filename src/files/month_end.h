@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/run_transaction.h"
 #include "model/month_state.h"
@@ -36,6 +38,15 @@ class NewCallersLog {
 // The archive name of a finished month's callers log: the month's first
 // three letters, the two-digit year and ".LOG" ("Jan93.LOG").
 std::string ArchiveName(const FinishedMonth& finished);
+
+// The month and two-digit year of an archive's name, whatever its case
+// (Jan93.LOG, JAN93_1.LOG); nothing for a name of another form.
+std::optional<FinishedMonth> MonthOfArchiveName(std::string_view name);
+
+// The archives of a finished month in the callers log's folder (`folder`
+// ends in "\" or is empty): Jan93.LOG, then Jan93_1.LOG, Jan93_2.LOG ...
+// as far as they follow one another, as the month ends named them.
+std::vector<std::string> MonthArchives(FileSystem& fs, const std::string& folder, const FinishedMonth& finished);
 
 // The callers log at the month end, in the run's transaction: the finished
 // month, the first `readUpTo` bytes the scan read, is kept under its

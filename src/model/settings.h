@@ -10,7 +10,8 @@ namespace kalo {
 // Slots 1 to 1000 of the door, bulletin and download tables hold data.
 constexpr int kTableCapacity = 1000;
 
-// The twelve bulletins, in the order of their keys.
+// The bulletins, in the order of their keys: the twelve of every board,
+// then the history of the finished months.
 enum BulletinId {
   kDownloadMonthBull,   // DOWNLOAD_MONTH_BULL
   kDownload1000Bull,    // DOWNLOAD_1000_BULL
@@ -24,6 +25,7 @@ enum BulletinId {
   kAllCallerBull,       // ALL_CALLER_BULL
   kTopDoorUserBull,     // TOP_DOOR_USER_BULL
   kTopHourUserBull,     // TOP_HOUR_USER_BULL
+  kHistoryBull,         // HISTORY_BULL
   kBulletinCount
 };
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/run_error.h"
 
@@ -104,6 +105,15 @@ class FileSystem {
   // when another process holds it. Throws RunError when the file cannot be
   // created.
   virtual std::unique_ptr<FileLock> TryLock(const std::string& path) = 0;
+
+  // The names of the entries of a folder (a DOS path of a folder; "" for
+  // the current one), in no order; nothing when it cannot be read, or from
+  // a file system that cannot list a folder. For finding the files whose
+  // names follow a pattern without asking after every name they could have.
+  virtual std::optional<std::vector<std::string>> FolderNames(const std::string& folder) {
+    static_cast<void>(folder);
+    return std::nullopt;
+  }
 };
 
 // The key a DOS path is known by whatever the case of its letters: upper

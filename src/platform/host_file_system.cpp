@@ -288,6 +288,18 @@ std::string HostFileSystem::Resolve(const std::string& dosPath) const {
   return path;
 }
 
+std::optional<std::vector<std::string>> HostFileSystem::FolderNames(const std::string& folder) {
+  const std::string path = folder.empty() ? currentDir_ : Resolve(folder);
+  DIR* d = ::opendir(path.empty() ? "." : path.c_str());
+  if (!d) return std::nullopt;
+  std::vector<std::string> names;
+  while (struct dirent* e = ::readdir(d)) {
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  return names;
+}
+
 bool HostFileSystem::Exists(const std::string& path) {
   struct stat st;
   return ::stat(Resolve(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);

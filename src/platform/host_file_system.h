@@ -47,6 +47,7 @@ class HostFileSystem : public FileSystem {
   bool FolderWritable(const std::string& path) override;
   std::string HostPath(const std::string& path) override;
   std::unique_ptr<FileLock> TryLock(const std::string& path) override;
+  std::optional<std::vector<std::string>> FolderNames(const std::string& folder) override;
 
  private:
   std::string currentDir_;

@@ -334,6 +334,22 @@ std::string HostFileSystem::Resolve(const std::string& dosPath) const {
   return path;
 }
 
+std::optional<std::vector<std::string>> HostFileSystem::FolderNames(const std::string& folder) {
+  std::string path = folder.empty() ? currentDir_ : Resolve(folder);
+  if (path.empty()) path = ".";
+  if (!IsSeparator(path.back())) path += '\\';
+  WIN32_FIND_DATAW entry;
+  HANDLE h = ::FindFirstFileW(WideFromUtf8(path + "*").c_str(), &entry);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::vector<std::string> names;
+  do {
+    std::string name = Utf8FromWide(entry.cFileName);
+    if (name != "." && name != "..") names.push_back(std::move(name));
+  } while (::FindNextFileW(h, &entry));
+  ::FindClose(h);
+  return names;
+}
+
 bool HostFileSystem::Exists(const std::string& path) { return IsFile(Attributes(WideFromUtf8(Resolve(path)))); }
 
 std::unique_ptr<ReadStream> HostFileSystem::OpenRead(const std::string& path) {

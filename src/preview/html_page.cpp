@@ -24,26 +24,6 @@ Cell Drawn(Cell cell) {
   return cell;
 }
 
-// A file name as part of a link: everything but letters, digits and
-// - . _ ~ is percent-encoded.
-std::string UrlEncode(std::string_view name) {
-  static const char* const kHex = "0123456789ABCDEF";
-  std::string out;
-  for (char ch : name) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                 c == '-' || c == '.' || c == '_' || c == '~';
-    if (plain) {
-      out += ch;
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
-
 // The head of a page up to and including <body>.
 std::string PageHead(std::string_view title, std::string_view style) {
   std::string out =
@@ -77,6 +57,24 @@ const char* const kIndexStyle =
 }  // namespace
 
 std::string_view VgaColour(std::uint8_t index) { return kPalette[index & 15]; }
+
+std::string UrlEncode(std::string_view name) {
+  static const char* const kHex = "0123456789ABCDEF";
+  std::string out;
+  for (char ch : name) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                 c == '-' || c == '.' || c == '_' || c == '~';
+    if (plain) {
+      out += ch;
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
 
 std::string HtmlEscape(std::string_view text) {
   std::string out;

@@ -17,6 +17,10 @@ std::string_view VgaColour(std::uint8_t index);
 // `text` with &, <, >, " and ' written as HTML character references.
 std::string HtmlEscape(std::string_view text);
 
+// A file name as part of a link: everything but letters, digits and
+// - . _ ~ is percent-encoded.
+std::string UrlEncode(std::string_view name);
+
 // The first row of the screen with something on it other than blanks,
 // without the blanks around it, in UTF-8; empty when there is none.
 std::string ScreenTitle(const std::vector<Row>& rows);

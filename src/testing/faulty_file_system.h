@@ -76,6 +76,9 @@ class FaultyFileSystem : public FileSystem {
   bool FolderWritable(const std::string& path) override { return inner_.FolderWritable(path); }
   std::string HostPath(const std::string& path) override { return inner_.HostPath(path); }
   std::unique_ptr<FileLock> TryLock(const std::string& path) override { return inner_.TryLock(path); }
+  std::optional<std::vector<std::string>> FolderNames(const std::string& folder) override {
+    return inner_.FolderNames(folder);
+  }
 
   // Used by the wrapped streams.
   // Logs one operation; true when it is to fail.

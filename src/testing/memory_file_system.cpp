@@ -1,62 +1,8 @@
 #include "testing/memory_file_system.h"
 
-#include <algorithm>
-#include <cstring>
-
-#include "text/basic_text.h"
+#include "platform/memory_file.h"
 
 namespace kalo {
-namespace {
-
-class MemoryReadStream : public ReadStream {
- public:
-  explicit MemoryReadStream(std::shared_ptr<std::string> data) : data_(std::move(data)) {}
-  size_t Read(char* buffer, size_t n) override {
-    if (pos_ >= data_->size()) return 0;
-    size_t k = std::min(n, data_->size() - pos_);
-    std::memcpy(buffer, data_->data() + pos_, k);
-    pos_ += k;
-    return k;
-  }
-  void Seek(uint64_t offset) override { pos_ = static_cast<size_t>(offset); }
-
- private:
-  std::shared_ptr<std::string> data_;
-  size_t pos_ = 0;
-};
-
-class MemoryWriteStream : public WriteStream {
- public:
-  explicit MemoryWriteStream(std::shared_ptr<std::string> data) : data_(std::move(data)) {}
-  void Write(std::string_view bytes) override { data_->append(bytes); }
-  void Close() override {}
-
- private:
-  std::shared_ptr<std::string> data_;
-};
-
-class MemoryRandomFile : public RandomFile {
- public:
-  explicit MemoryRandomFile(std::shared_ptr<std::string> data) : data_(std::move(data)) {}
-  uint64_t Size() override { return data_->size(); }
-  size_t ReadAt(uint64_t offset, char* buffer, size_t n) override {
-    if (offset >= data_->size()) return 0;
-    size_t k = std::min<uint64_t>(n, data_->size() - offset);
-    std::memcpy(buffer, data_->data() + offset, k);
-    return k;
-  }
-  void WriteAt(uint64_t offset, std::string_view bytes) override {
-    if (data_->size() < offset + bytes.size()) data_->resize(offset + bytes.size(), '\0');
-    std::memcpy(data_->data() + offset, bytes.data(), bytes.size());
-  }
-  void Truncate(uint64_t size) override { data_->resize(size, '\0'); }
-  void Close() override {}
-
- private:
-  std::shared_ptr<std::string> data_;
-};
-
-}  // namespace
 
 std::string MemoryFileSystem::Key(const std::string& dosPath) { return DosPathKey(dosPath); }
 
@@ -108,19 +54,19 @@ std::unique_ptr<ReadStream> MemoryFileSystem::OpenRead(const std::string& path) 
   if (it == files_.end()) {
     throw RunError(path, "cannot be opened for reading (No such file or directory)");
   }
-  return std::make_unique<MemoryReadStream>(it->second);
+  return ReadMemoryFile(it->second);
 }
 
 std::unique_ptr<WriteStream> MemoryFileSystem::OpenWrite(const std::string& path, WriteMode mode) {
   if (readOnly_.count(Key(path))) throw RunError(path, "cannot be created (Permission denied)");
   auto data = Create(path);
   if (mode == WriteMode::Truncate) data->clear();
-  return std::make_unique<MemoryWriteStream>(data);
+  return WriteMemoryFile(data);
 }
 
 std::unique_ptr<RandomFile> MemoryFileSystem::OpenRandom(const std::string& path) {
   if (readOnly_.count(Key(path))) throw RunError(path, "cannot be opened (Permission denied)");
-  return std::make_unique<MemoryRandomFile>(Create(path));
+  return OpenMemoryFile(Create(path));
 }
 
 bool MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
@@ -167,6 +113,17 @@ bool MemoryFileSystem::FolderWritable(const std::string& path) {
   if (dir.empty()) return true;
   auto it = folders_.find(dir);
   return it != folders_.end() && it->second;
+}
+
+std::optional<std::vector<std::string>> MemoryFileSystem::FolderNames(const std::string& folder) {
+  std::string dir = Key(folder);
+  while (!dir.empty() && dir.back() == '\\') dir.pop_back();
+  if (!dir.empty() && !folders_.count(dir)) return std::nullopt;
+  std::vector<std::string> names;
+  for (const auto& [key, bytes] : files_) {
+    if (DosDirectory(key) == (dir.empty() ? "" : dir + "\\")) names.push_back(DosFileName(key));
+  }
+  return names;
 }
 
 namespace {

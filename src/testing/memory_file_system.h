@@ -45,6 +45,7 @@ class MemoryFileSystem : public FileSystem {
   // The path as given: the memory has no host to place it.
   std::string HostPath(const std::string& path) override { return path; }
   std::unique_ptr<FileLock> TryLock(const std::string& path) override;
+  std::optional<std::vector<std::string>> FolderNames(const std::string& folder) override;
 
  private:
   std::shared_ptr<std::string> Create(const std::string& path);

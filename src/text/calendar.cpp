@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "text/basic_text.h"
+#include "text/number_text.h"
 
 namespace kalo {
 
@@ -42,6 +43,21 @@ int DayOfWeek(double year, double month, double day, int century) {
   long long r = w % 7;
   if (r < 0) r += 7;
   return static_cast<int>(r);
+}
+
+int FirstWeekdayOfMonth(float dateNumber, int century) {
+  const std::string digits = DateDigits(dateNumber);
+  return DayOfWeek(TextToNumber(Mid(digits, 1, 2)), TextToNumber(Mid(digits, 3, 2)), 1, century);
+}
+
+const char* DayLabel(int weekday) {
+  static const char* const labels[7] = {"SAT ", "SUN ", "MON ", "TUE ", "WED ", "THR ", "FRI "};
+  return weekday >= 0 && weekday <= 6 ? labels[weekday] : "    ";
+}
+
+int FullYear(int twoDigitYear, int systemYear) {
+  const int year = systemYear - systemYear % 100 + twoDigitYear % 100;
+  return year > systemYear ? year - 100 : year;
 }
 
 int DaysInMonth(int month, int year) {

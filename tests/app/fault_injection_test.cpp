@@ -8,6 +8,7 @@
 // run had committed, as it and the next run leave them).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -118,6 +119,7 @@ void FillBbs(MemoryFileSystem& fs, bool monthEnd) {
       "ALL_CALLER_BULL=CALLERS",
       "TOP_DOOR_USER_BULL=TOPDOOR",
       "TOP_HOUR_USER_BULL=TOPHOURS",
+      "HISTORY_BULL=HISTORY",
       "DOOR_TW2002=Trade Wars",
       "MBULL_1=News",
       "DBULL_2=Door News",
@@ -142,8 +144,9 @@ void FillBbs(MemoryFileSystem& fs, bool monthEnd) {
   fs.SetFile("KALOBULL.LOG", EncodeBulletinRecord(bull));
   fs.SetFile("KALONEWU.LST", Dos({"[ ] MARY JONES is a new user as of " + m + "-02-93"}));
   fs.SetFile("KALOUPLD.LST", Dos({"OLDFILE.ZIP     Uploaded By JOHN SMITH  On " + m + "-03-93"}));
+  fs.SetFile("KALOHIST.CSV", Dos({"month,calls", "1993-04,57"}));
   for (const char* base : {"POPULAR", "TOP1000", "DOORS", "MAINBULL", "DOORBULL", "STATS", "TIMES",
-                           "NEWUSERS", "UPDOWN", "CALLERS", "TOPDOOR", "TOPHOURS"}) {
+                           "NEWUSERS", "UPDOWN", "CALLERS", "TOPDOOR", "TOPHOURS", "HISTORY"}) {
     for (const char* ext : {".BBS", ".CLR"}) {
       fs.SetFile(std::string("DISPLAY\\") + base + ext, Dos({std::string("old ") + base + ext}));
     }
@@ -305,6 +308,12 @@ TEST(FaultInjection, ReferenceRunsFinish) {
   EXPECT_EQ(month.afterOne.at("SF\\MAY93.LOG"), month.before.at(UpperCase(kLog)));
   EXPECT_NE(month.afterOne.at(UpperCase(kLog)).find("SUSAN BROWN"), std::string::npos);
   EXPECT_FALSE(month.afterOne.count("KALOSCOP.DAT"));
+  // The finished month joined the history, and only it.
+  EXPECT_EQ(normal.afterTwo.at("KALOHIST.CSV"), normal.before.at("KALOHIST.CSV"));
+  const std::string history = month.afterTwo.at("KALOHIST.CSV");
+  EXPECT_EQ(history.substr(0, month.before.at("KALOHIST.CSV").size()), month.before.at("KALOHIST.CSV"));
+  EXPECT_EQ(history.substr(month.before.at("KALOHIST.CSV").size(), 11), "1993-05,23,");
+  EXPECT_EQ(std::count(history.begin(), history.end(), '\n'), 3);
   // Nothing of a run is left beside its results.
   EXPECT_FALSE(month.afterOne.count(RunTransaction::kJournal));
   for (const auto& [key, bytes] : month.afterOne) EXPECT_FALSE(DosFileName(key).starts_with("KS")) << key;

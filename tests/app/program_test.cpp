@@ -63,7 +63,9 @@ TEST_F(ProgramTest, TakesItsOptionsOnly) {
            Case{"--version", 0, "Kaloscope " KALOSCOPE_VERSION "\n"},
            Case{"KALOSCOP.CFG", 2, "kaloscope: KALOSCOP.CFG is not an option (see kaloscope --help)"},
            Case{"--check --verbose", 2, "--verbose is not an option"},
-           Case{"--help", 0, "       kaloscope --help | --version\n"},
+           Case{"--help", 0, "       kaloscope --rebuild-history | --help | --version\n"},
+           Case{"--help", 0, "  --rebuild-history\n              count the finished months' callers logs"},
+           Case{"--rebuild-history --quiet", 2, "kaloscope: --rebuild-history stands alone"},
            Case{"--help extra", 2, "kaloscope: --help stands alone"},
            Case{"--help --quiet", 2, "kaloscope: --help stands alone"},
        }) {

@@ -77,6 +77,20 @@ TEST(MonthEnd, ArchiveNameIsMonthAndTwoDigitYear) {
   for (const Case& c : cases) EXPECT_EQ(ArchiveName(c.finished), c.name);
 }
 
+TEST(MonthEnd, TheMonthOfAnArchivesName) {
+  struct Case {
+    const char* name;
+    int month, year;  // 0: no archive's name
+  } cases[] = {{"Jan93.LOG", 1, 93},    {"dec05.log", 12, 5},   {"Sep93_12.LOG", 9, 93}, {"Jan93_.LOG", 0, 0},
+               {"Jan93.TXT", 0, 0},     {"Xyz93.LOG", 0, 0},    {"Jan9.LOG", 0, 0},      {"Jan93.LOG.BAK", 0, 0},
+               {"Jan93_1x.LOG", 0, 0},  {"CALLERS.LOG", 0, 0}};
+  for (const Case& c : cases) {
+    const auto m = MonthOfArchiveName(c.name);
+    EXPECT_EQ(m ? m->month : 0, c.month) << c.name;
+    EXPECT_EQ(m ? m->year : 0, c.year) << c.name;
+  }
+}
+
 TEST(MonthEnd, OldLogArchivedNewLogInItsPlaceListCopied) {
   MonthEnd m(12, 93);
   m.fs.SetFile("KALONEWU.LST", "NEW USER\r\n");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>  // getpid
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -48,6 +49,20 @@ TEST_F(HostFileSystemTest, FindsEachExistingPartWhateverItsCase) {
 #ifndef _WIN32
   EXPECT_FALSE(stdfs::exists(root_ / "Bbs" / "CALLERS.LOG"));
 #endif
+}
+
+TEST_F(HostFileSystemTest, TheNamesInAFolder) {
+  Put("Bbs/Jan93.LOG", "x");
+  Put("Bbs/Callers.Log", "y");
+  HostFileSystem fs = Fs();
+  auto names = fs.FolderNames("BBS\\");
+  ASSERT_TRUE(names);
+  std::sort(names->begin(), names->end());
+  EXPECT_EQ(*names, (std::vector<std::string>{"Callers.Log", "Display", "Jan93.LOG"}));
+  names = fs.FolderNames("");
+  ASSERT_TRUE(names);
+  EXPECT_NE(std::find(names->begin(), names->end(), "drive_c"), names->end());
+  EXPECT_FALSE(fs.FolderNames("NOWHERE\\"));
 }
 
 TEST_F(HostFileSystemTest, DriveLettersAreTheFoldersTheSettingsName) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -299,6 +300,53 @@ TEST_F(PreviewProgramTest, ArgumentsAndErrors) {
   }
   // A page that cannot be written leaves the others and the index written.
   EXPECT_TRUE(stdfs::exists(folder_ / "blocked" / "index.html"));
+}
+
+// The files below a folder with their bytes.
+std::map<std::string, std::string> Tree(const stdfs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : stdfs::recursive_directory_iterator(folder)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    files[stdfs::relative(e.path(), folder).generic_string()] = bytes.str();
+  }
+  return files;
+}
+
+TEST_F(PreviewProgramTest, TheSiteOfTheBoardInTheCurrentFolder) {
+  stdfs::create_directories(folder_ / "board" / "DISPLAY");
+  Write("board/KALOSCOP.CFG", "BBSNAME=The Pit\r\nCALLERS_LOG=CALLERS.LOG\r\nDISPLAY_DIR=DISPLAY\r\n");
+  Write("board/KALOHIST.CSV", "month,calls\r\n1993-05,55\r\n");
+  Write("board/DISPLAY/STATS.CLR", "\x1b[2J Overall Statistics For THE PIT\r\n");
+  const auto board = Tree(folder_ / "board");
+  const stdfs::path before = stdfs::current_path();
+  stdfs::current_path(folder_ / "board");
+  const std::string site = (folder_ / "www" / "bbs").string();
+
+  EXPECT_EQ(Run({"--site", site}), 0) << err_.str();
+  EXPECT_EQ(out_.str(), "Wrote index.html, stats.json and 1 page in " + site + "\n");
+  // Nothing of the board changed, nor was anything added to it (the
+  // month's files it lacks are not made).
+  EXPECT_EQ(Tree(folder_ / "board"), board);
+  auto written = Tree(folder_ / "www" / "bbs");
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : written) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"STATS.html", "index.html", "stats.json"}));
+  EXPECT_NE(written["index.html"].find("<a href=\"STATS.html\">Overall Statistics For THE PIT</a>"), std::string::npos);
+  EXPECT_NE(written["stats.json"].find("\"month\": \"1993-05\",\n      \"calls\": 55,"), std::string::npos);
+
+  // Errors: no folder named, one that cannot be made, no board in the
+  // current folder.
+  Write("file", "");
+  EXPECT_EQ(Run({"--site"}), 2);
+  EXPECT_EQ(Run({"--site", (folder_ / "file" / "x").string()}), 1);
+  EXPECT_NE(err_.str().find("cannot make the folder"), std::string::npos) << err_.str();
+  stdfs::current_path(folder_);
+  EXPECT_EQ(Run({"--site", site}), 1);
+  EXPECT_NE(err_.str().find("KALOSCOP.CFG"), std::string::npos) << err_.str();
+  stdfs::current_path(before);
 }
 
 }  // namespace

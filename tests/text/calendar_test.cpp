@@ -46,6 +46,22 @@ TEST(Calendar, DayOfWeekIsTheRealWeekdayOfEveryDate) {
   }
 }
 
+TEST(Calendar, TwoDigitYearsOfThePastTakeTheLatestCenturyUpToToday) {
+  struct Case {
+    int twoDigits, systemYear, year;
+  } cases[] = {{93, 1994, 1993}, {93, 2025, 1993}, {99, 2000, 1999}, {0, 2000, 2000},
+               {5, 2025, 2005}, {25, 2025, 2025}, {26, 2025, 1926}, {93, 1993, 1993}};
+  for (const Case& c : cases) EXPECT_EQ(FullYear(c.twoDigits, c.systemYear), c.year) << c.twoDigits << " in " << c.systemYear;
+}
+
+TEST(Calendar, FirstWeekdayOfTheMonthOfADateNumber) {
+  EXPECT_EQ(FirstWeekdayOfMonth(930614, 1900), 3);  // June 1, 1993: Tuesday
+  EXPECT_EQ(FirstWeekdayOfMonth(960229, 1900), 5);  // February 1, 1996: Thursday
+  EXPECT_EQ(FirstWeekdayOfMonth(50117, 2000), 0);   // January 1, 2005 (050117): Saturday
+  EXPECT_STREQ(DayLabel(0), "SAT ");
+  EXPECT_STREQ(DayLabel(5), "THR ");
+}
+
 TEST(Calendar, MonthNamesArePaddedToNineCharacters) {
   EXPECT_EQ(MonthName(1), "January  ");
   EXPECT_EQ(MonthName(9), "September");
