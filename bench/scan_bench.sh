@@ -13,8 +13,13 @@
 # last run stopped: within 1.5 times `wc -l` of the whole log. The second
 # run and that one are also timed reading the whole log
 # (KALOSCOPE_READ_WHOLE_LOG=1), which gives the same results.
+# Then a realistic month of a small board, 3,000 calls by 300 callers: a
+# first and a second run, where the program's start and its bulletins weigh
+# more than the log.
 # With GIGABYTE=1, the same on a log of about 1 GB (made in /tmp and deleted
 # after): a run that finds 100 new calls within 1/20 of `wc -l`.
+#
+# What each speed mechanism buys: bench/mechanisms.py.
 #
 # usage: bench/scan_bench.sh [path to kaloscope] [calls] [users]
 set -euo pipefail
@@ -171,6 +176,21 @@ for ((i = 0; i <= runs; i++)); do
   if ((i < runs)); then timed first; else timed first memory; fi
 done | python3 "$work/report.py" "new-users" "$lines" "$wc_seconds"
 echo "new users in KALONEWU.LST: $(grep -c . "$work/KALONEWU.LST"), uploads in KALOUPLD.LST: $(grep -c . "$work/KALOUPLD.LST")"
+
+# A realistic month: 3,000 calls by 300 callers; a first run, then a second.
+python3 "$here/make_callers_log.py" "$work/start/CALLERS.LOG" 3000 300
+cat "$work/start/CALLERS.LOG" > /dev/null
+lines=$(wc -l < "$work/start/CALLERS.LOG")
+wc_seconds=$(wc_best "$work/start/CALLERS.LOG")
+printf 'realistic log: %d lines; wc -l: %.4f s\n' "$lines" "$wc_seconds"
+for ((i = 0; i <= runs; i++)); do
+  find "$work" -mindepth 1 -maxdepth 1 ! -name start ! -name report.py ! -name timed.py -exec rm -rf {} +
+  cp -r "$work/start/." "$work/"
+  if ((i < runs)); then timed first; else timed first memory; fi
+done | python3 "$work/report.py" "first" "$lines" "$wc_seconds"
+for ((i = 0; i <= runs; i++)); do
+  if ((i < runs)); then timed second; else timed second memory; fi
+done | python3 "$work/report.py" "second" "$lines" "$wc_seconds"
 
 # About 1 GB: the month's calls 18 times over (their days spread over the
 # month as before), a first run, then runs that find 100 new calls.

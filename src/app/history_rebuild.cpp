@@ -12,6 +12,7 @@
 #include "files/operator_lists.h"
 #include "files/run_transaction.h"
 #include "files/user_file.h"
+#include "files/user_totals.h"
 #include "model/download_table.h"
 #include "model/run_date.h"
 #include "model/tables.h"

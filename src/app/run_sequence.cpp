@@ -24,11 +24,14 @@
 #include "files/scan_resume_file.h"
 #include "files/state_file.h"
 #include "files/user_file.h"
+#include "files/user_totals.h"
 #include "model/download_table.h"
 #include "model/month_state.h"
 #include "model/run_date.h"
 #include "model/settings.h"
 #include "model/tables.h"
+#include "model/top_users.h"
+#include "model/user_ranking.h"
 #include "model/user_record.h"
 #include "platform/text_file.h"
 #include "scan/scanner.h"
@@ -43,6 +46,24 @@ const char* const kCopyrightLine = "Copyright (c) The Kaloscope developers - fre
 const char* const kSupportLine = "Support: see the README that came with Kaloscope";
 const char* const kThankYouLine = "Thank you for choosing Kaloscope!";
 
+// The four windows of a run, opened and closed in the order of the run.
+constexpr Window kBannerWindow{.top = 1, .left = 1, .height = 6, .width = 78,
+                               .attribute = {Color::White, Color::Red}, .frame = Frame::Double,
+                               .shadow = Shadow::LeftAndBelow};
+constexpr Window kThankYouWindow{.top = 20, .left = 15, .height = 3, .width = 50,
+                                 .attribute = {Color::Yellow, Color::Blue}, .frame = Frame::DoubleAcrossSingleDown,
+                                 .shadow = Shadow::None};
+constexpr Window kStatusWindow{.top = 9, .left = 4, .height = 6, .width = 74,
+                               .attribute = {Color::Blue, Color::Black}, .frame = Frame::Double,
+                               .shadow = Shadow::None};
+constexpr Window kProgressWindow{.top = 7, .left = 2, .height = 3, .width = 78,
+                                 .attribute = {Color::LightBlue, Color::Black}, .frame = Frame::Double,
+                                 .shadow = Shadow::RightAndBelow};
+
+constexpr Attribute kBannerText = kBannerWindow.attribute;
+constexpr Attribute kThankYouText = kThankYouWindow.attribute;
+constexpr Attribute kTitleText{Color::Yellow, Color::Black};
+
 template <typename T>
 void Release(std::vector<T>& table) {
   std::vector<T>().swap(table);
@@ -52,15 +73,15 @@ void Release(std::vector<T>& table) {
 void ShowStartUp(Console& con) {
   con.ClearScreen();
   con.HideCursor();
-  con.OpenWindow(1, 1, 6, 78, 79, 2, 1, 0);
-  con.ShowCentered(1, "[ Kaloscope Ver. 4.0 ]", 79);
-  con.ShowCentered(2, kCopyrightLine, 79);
-  con.ShowCentered(3, kSupportLine, 79);
-  con.OpenWindow(20, 15, 3, 50, 30, 3, 0, 1);
-  con.ShowCentered(21, kThankYouLine, 30);
-  con.OpenWindow(9, 4, 6, 74, 1, 2, 0, 1);
-  con.ShowCentered(10, "Complete Spitfire Callers Log Statistics Program", 14);
-  con.ShowCentered(12, "Checking for presence of KALOSCOP.DAT", 11);
+  con.OpenWindow(kBannerWindow);
+  con.ShowCentered(1, "[ Kaloscope Ver. 4.0 ]", kBannerText);
+  con.ShowCentered(2, kCopyrightLine, kBannerText);
+  con.ShowCentered(3, kSupportLine, kBannerText);
+  con.OpenWindow(kThankYouWindow);
+  con.ShowCentered(21, kThankYouLine, kThankYouText);
+  con.OpenWindow(kStatusWindow);
+  con.ShowCentered(10, "Complete Spitfire Callers Log Statistics Program", kTitleText);
+  con.ShowCentered(12, "Checking for presence of KALOSCOP.DAT", {Color::LightCyan, Color::Black});
 }
 
 // A failure's message, its file as the host names it.
@@ -88,7 +109,7 @@ class Run {
   // A bulletin phase begins: the text area cleared, its title on row 8.
   void Phase(const char* title) {
     console_.ClearTextArea();
-    console_.ShowCentered(8, title, 14);
+    console_.ShowCentered(8, title, kTitleText);
   }
   void FinishEarlierRun();
   ScanResult Scan(std::optional<ScanResume> resume);
@@ -130,7 +151,7 @@ void Run::FinishEarlierRun() {
       break;
   }
   if (said) {
-    console_.ShowCentered(11, said, 10);
+    console_.ShowCentered(11, said, {Color::LightGreen, Color::Black});
     outcome_.warnings.emplace_back(said);
   }
 }
@@ -174,13 +195,13 @@ ScanResult Run::Scan(std::optional<ScanResume> resume) {
 void Run::Go() {
   Console& con = console_;
 
-  // The tables are created with the run; the start-up display; what an
+  // The tables are created with the run. The start-up windows; what an
   // earlier run left half done, finished or undone.
   ShowStartUp(con);
   FinishEarlierRun();
   fs_.Begin();
 
-  // State, configuration, daily data logs.
+  // The state, the configuration and the daily data logs.
   LoadedState loaded = LoadStateFile(fs_, today_.day);
   state_ = loaded.state;
   std::optional<ScanResume> resume;
@@ -190,29 +211,29 @@ void Run::Go() {
     resume = LoadScanResume(fs_, loaded.fingerprint);
   }
   settings_ = ReadConfiguration(fs_, doorTable_, bulletinTable_);
-  con.ShowCentered(13, "Loading DAILY DATA LOG files!", 12);
+  con.ShowCentered(13, "Loading DAILY DATA LOG files!", {Color::LightRed, Color::Black});
   LoadDoorLog(fs_, doorTable_);
   LoadMonthDownloads(fs_, downloads_);
 
-  // The start-up windows close but the banner; the scan's text area.
-  con.CloseWindow(1);
-  con.CloseWindow(1);
+  // The start-up windows close, but for the banner; the scan's text area.
+  con.CloseWindow();  // the status window
+  con.CloseWindow();  // the thank-you window
   con.SetTextArea(10, 22);
-  con.SetColor(15, 1);
+  con.SetColor({Color::White, Color::Blue});
 
-  // The scan.
+  // The scan of the callers log.
   const float callsBefore = state_.EventCounters[Event::Calls];
   const ScanResult scan = Scan(std::move(resume));
   const bool monthChanged = scan.monthChanged;
   outcome_.callsCounted = static_cast<int>(state_.EventCounters[Event::Calls] - callsBefore);
   outcome_.callsInMonth = static_cast<int>(state_.EventCounters[Event::Calls]);
 
-  // The progress window, over a cleared text area.
-  con.SetColor(15, 0);
+  // The progress window, over the scan's caller line.
+  con.SetColor({Color::White, Color::Black});
   con.ClearTextArea();
-  con.OpenWindow(7, 2, 3, 78, 9, 2, 2, 0);
+  con.OpenWindow(kProgressWindow);
 
-  // The bulletin phases.
+  // The bulletin phases, each under its title.
   Phase("Making the Statistics Bulletins");
   WriteOverallStatistics(bulletins_, settings_, state_);
 
@@ -259,31 +280,33 @@ void Run::Go() {
   if (monthChanged) UpdateTopThousand(fs_, con);
   downloads_ = DownloadTable();
 
+  // The sorts' progress: one "." per range sorted.
+  const auto dot = [&con] { con.Dot(); };
   Phase("   Loading This Months Users   ");
   UserTable users = LoadUserTable(fs_);
 
   Phase("Finding All Callers This Month ");
-  RankUsers(con, users, UserRanking::Calls);
+  RankUsers(users, UserRanking::Calls, dot);
   SaveUserTable(fs_, users);
   con.ClearTextArea();
   WriteCallersBulletin(bulletins_, settings_, users, state_);
 
   Phase("  Users With Most Logon Hours  ");
-  RankUsers(con, users, UserRanking::Hours);
+  RankUsers(users, UserRanking::Hours, dot);
   WriteTopUsers(bulletins_, settings_, users, UserRanking::Hours, state_);
 
   TopUsers top;
   Phase("  Sorting Top File Uploaders   ");
-  RankUsers(con, users, UserRanking::Uploads);
+  RankUsers(users, UserRanking::Uploads, dot);
   FillTopUploaders(users, top);
 
   Phase("  Sorting Top File Downloaders ");
-  RankUsers(con, users, UserRanking::Downloads);
+  RankUsers(users, UserRanking::Downloads, dot);
   FillTopDownloaders(users, top);
   WriteUpDownBulletin(bulletins_, settings_, top, users.userCount(), state_);
 
   Phase(" Searching For Top Door Users  ");
-  RankUsers(con, users, UserRanking::DoorUses);
+  RankUsers(users, UserRanking::DoorUses, dot);
   WriteTopUsers(bulletins_, settings_, users, UserRanking::DoorUses, state_);
 
   // The board's history: the finished month joins KALOHIST.CSV, and the
@@ -297,7 +320,7 @@ void Run::Go() {
     WriteHistoryBulletin(bulletins_, settings_, ReadHistory(fs_));
   }
 
-  // The month end.
+  // The month end, on the run that found the first call of a new month.
   if (monthChanged) {
     outcome_.monthEnded = scan.finished;
     outcome_.archive = disk_.HostPath(RunMonthEndCommands(fs_, settings_.callersLog, scan.finished, scan.bytesRead));
@@ -308,9 +331,9 @@ void Run::Go() {
   fs_.Commit();
   outcome_.bulletinsWritten = bulletins_.written;
 
-  // The windows close.
-  con.CloseWindow(1);
-  con.CloseWindow(1);
+  // The windows close; the text area is left clear.
+  con.CloseWindow();  // the progress window
+  con.CloseWindow();  // the banner window
   con.ClearTextArea();
 }
 
@@ -360,6 +383,8 @@ RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& 
     console.PrintLine({}, Echo::No);
     console.PrintLine("Kaloscope stopped: " + outcome.error, Echo::No);
   }
+  // The screen as the run left it, for whoever reads it next.
+  console.WriteWaitingLines();
   return outcome;
 }
 

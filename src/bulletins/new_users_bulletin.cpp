@@ -47,15 +47,15 @@ void WriteNewUsersBulletin(BulletinServices& services, const Settings& settings,
     const AnsiSequences& a = Ansi();
     const bool color = w.ColorPass();
 
-    // 1. Title.
+    // The title.
     std::string line = CenterTitle(settings.bbsName + " Welcomes the Following New Users.");
     w.Line(color ? a.clear + a.whiteOnRed + line + a.reset : line);
 
-    // 2. Period, with the count of new users.
+    // The period, with the count of new users.
     line = PeriodLine(st.EventCounters[Event::NewUsers], true);
     w.Line(color ? a.whiteOnBlue + line + a.reset : line);
 
-    // 3. The period's first and last dates.
+    // The period's first and last dates.
     line = CenterTitle(std::string(10, ' '));
     OverwriteAt(line, 7, DateText(st.PeriodStartDate));
     OverwriteAt(line, 66, DateText(st.LastCallDate));
@@ -65,7 +65,7 @@ void WriteNewUsersBulletin(BulletinServices& services, const Settings& settings,
     }
     w.Line(line);
 
-    // 4. and on: one line per new user, in the order of the list.
+    // One line per new user, in the order of the list.
     std::string body;
     newUserList.ForEach([&](std::string_view entry) {
       if (!NewUserLine(entry, body)) return;

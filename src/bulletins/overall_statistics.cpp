@@ -28,15 +28,15 @@ void WriteOverallStatistics(BulletinServices& services, const Settings& settings
     const AnsiSequences& a = Ansi();
     const bool color = w.ColorPass();
 
-    // 1. Title.
+    // The title.
     std::string line = CenterTitle("Overall Statistics For " + settings.bbsName);
     w.Line(color ? a.clear + a.whiteOnRed + line + a.reset : line);
 
-    // 2. Period.
+    // The period.
     line = PeriodLine(ec[Event::NewUsers], ec[Event::NewUsers] > 0);
     w.Line(color ? a.whiteOnBlue + line + a.reset : line);
 
-    // 3. Callers, with the period's first and last dates at the ends.
+    // The callers, with the period's first and last dates at the ends.
     line = CenterTitle(" Statistics for" + NumberText(ec[Event::Calls]) + " callers.");
     OverwriteAt(line, 7, DateText(state.PeriodStartDate));
     OverwriteAt(line, 66, DateText(state.LastCallDate));
@@ -46,10 +46,10 @@ void WriteOverallStatistics(BulletinServices& services, const Settings& settings
     }
     w.Line(line);
 
-    // 4.
+    // A blank line.
     w.Line(" ");
 
-    // 5. and 6. ANSI and plain callers.
+    // ANSI and plain callers, each with its bar.
     const float t = ec[Event::Calls];
     const float ansi = ec[Event::AnsiCalls];
     const int ansiPercent = ansi > 0 ? SharePercent(ansi, t) : 0;
@@ -63,7 +63,7 @@ void WriteOverallStatistics(BulletinServices& services, const Settings& settings
     w.Line(line + "     Mono Users " + bar(plainPercent) + NumberText(static_cast<float>(plainPercent)) + "%" + " (" +
            TrimmedNumberText(t - ansi) + ")");
 
-    // 7. to 10.
+    // The rule between blank lines, and the event table's headings.
     w.Line(Blanks(79));
     line = w.DrawColor();
     w.Line(line + RuleLine(static_cast<char>(247)));
@@ -71,7 +71,7 @@ void WriteOverallStatistics(BulletinServices& services, const Settings& settings
     line = w.DrawColor();
     w.Line(line + " Message Base Usage            Door Usage             General Usage");
 
-    // 11. to 18. The event table, three columns a row.
+    // The event table, three columns a row.
     struct Cell {
       const char* label;  // nullptr: an empty column
       float count;

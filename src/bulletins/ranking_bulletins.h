@@ -5,6 +5,8 @@
 #include "bulletins/writer.h"
 #include "model/month_state.h"
 #include "model/settings.h"
+#include "model/top_users.h"
+#include "model/user_ranking.h"
 #include "model/user_record.h"
 
 namespace kalo {

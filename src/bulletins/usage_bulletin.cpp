@@ -93,18 +93,18 @@ void WriteUsageBulletin(BulletinServices& services, const Settings& settings, Mo
     // The weekday of the month's first day labels the day slots.
     const int first = FirstWeekdayOfMonth(st.PeriodStartDate, CenturyOf(today.year));
 
-    // 1. Title.
+    // The title.
     std::string line = CenterTitle("Hourly Usage Statistics For " + settings.bbsName);
     if (color) line = a.clear + w.DrawColor() + a.whiteOnRed + line + a.reset;
     w.Line(line);
 
-    // 2. to 13. The hours, morning on the left, afternoon on the right.
+    // The hours, morning on the left, afternoon on the right.
     for (int h = 0; h < 12; ++h) {
       const std::string left = HourHalf(w, st, hours, h, true);
       w.Line(left + HourHalf(w, st, hours, h + 12, false));
     }
 
-    // 14. Section header.
+    // The header of the speed and day section.
     const std::string rule = "\xCD";
     std::string header = "Calls Per Baud ";
     for (int i = 0; i < 19; ++i) header += rule;
@@ -116,7 +116,7 @@ void WriteUsageBulletin(BulletinServices& services, const Settings& settings, Mo
     for (int i = 0; i < 5; ++i) line += rule;
     w.Line(color ? a.whiteOnBlue + line + a.reset : line);
 
-    // 15. to 21. Speed classes 0 to 6 beside the day slots 1 to 7.
+    // Speed classes 0 to 6 beside the day slots 1 to 7.
     for (int d = 1; d <= 7; ++d) {
       const std::string left = SpeedHalf(w, st, speeds, d - 1);
       int weekday = d - 1 + first;
@@ -126,14 +126,14 @@ void WriteUsageBulletin(BulletinServices& services, const Settings& settings, Mo
       w.Line(left + right);
     }
 
-    // 22. Speed class 7 beside the average, when a day was counted.
+    // Speed class 7 beside the average, when a day was counted.
     if (weekdayTotal > 0) {
       const std::string left = SpeedHalf(w, st, speeds, 7);
       const std::string right = w.DrawColor() + "AVG " + Figures(w.BarChar(), averageShare, weekdays.scale, average);
       w.Line(left + right);
     }
 
-    // 23. Speed class 8 alone, and 19200 and faster below it when it has calls.
+    // Speed class 8 alone, and 19200 and faster below it when it has calls.
     w.Line(SpeedHalf(w, st, speeds, 8));
     if (st.BaudCalls[kFastClass] > 0) w.Line(SpeedHalf(w, st, speeds, kFastClass));
   });

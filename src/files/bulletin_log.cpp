@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/file_commands.h"
 #include "platform/record_file.h"
 #include "text/coding.h"
 
@@ -78,6 +79,11 @@ uint64_t BulletinLogCount(FileSystem& fs) {
   const uint64_t n = file.Count();
   file.Close();
   return n;
+}
+
+std::string DeleteBulletinLog(FileSystem& fs) {
+  RemoveFile(fs, kBulletinLog);
+  return kBulletinLog;
 }
 
 }  // namespace kalo

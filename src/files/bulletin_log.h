@@ -30,4 +30,8 @@ uint64_t SaveBulletinLog(FileSystem& fs, const BulletinTable& bulletins);
 // The file's length in records (the file is created empty when missing).
 uint64_t BulletinLogCount(FileSystem& fs);
 
+// The month end: the month's bulletin readings are gone. Returns the
+// file's name, for the notice.
+std::string DeleteBulletinLog(FileSystem& fs);
+
 }  // namespace kalo

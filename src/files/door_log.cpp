@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/file_commands.h"
 #include "platform/record_file.h"
 #include "text/coding.h"
 
@@ -61,6 +62,11 @@ uint64_t SaveDoorLog(FileSystem& fs, const DoorTable& doors) {
   }
   // The records go over the start of the file, which is replaced whole.
   return OverwriteRecordsWhole(fs, kDoorLog, records, kDoorRecordSize);
+}
+
+std::string DeleteDoorLog(FileSystem& fs) {
+  RemoveFile(fs, kDoorLog);
+  return kDoorLog;
 }
 
 }  // namespace kalo

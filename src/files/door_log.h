@@ -27,4 +27,8 @@ void LoadDoorLog(FileSystem& fs, DoorTable& doors);
 // records.
 uint64_t SaveDoorLog(FileSystem& fs, const DoorTable& doors);
 
+// The month end: the month's door usage is gone. Returns the file's name,
+// for the notice.
+std::string DeleteDoorLog(FileSystem& fs);
+
 }  // namespace kalo

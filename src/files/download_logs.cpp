@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/rank_sort.h"
+#include "platform/file_commands.h"
 #include "platform/record_file.h"
 #include "platform/text_file.h"
 #include "text/coding.h"
@@ -115,7 +116,7 @@ void UpdateTopThousand(FileSystem& fs, Console& console) {
   int count = 0;
   char bytes[kDownloadRecordSize];
 
-  // 1. The threshold: the last count of a full list, else 1.
+  // The threshold: the last count of a full list, else 1.
   float threshold = 1;
   {
     RecordFile top(fs, kTopThousandLog, kDownloadRecordSize);
@@ -128,7 +129,7 @@ void UpdateTopThousand(FileSystem& fs, Console& console) {
     top.Close();
   }
 
-  // 2. The list down to its first entry not above the threshold.
+  // The list down to its first entry not above the threshold.
   {
     RecordFile top(fs, kTopThousandLog, kDownloadRecordSize);
     uint64_t n = top.Count();
@@ -142,7 +143,7 @@ void UpdateTopThousand(FileSystem& fs, Console& console) {
     top.Close();
   }
 
-  // 3. Last month's files above the threshold join the list.
+  // Last month's files above the threshold join the list.
   {
     RecordFile last(fs, kLastMonthLog, kDownloadRecordSize);
     uint64_t n = last.Count();
@@ -190,13 +191,13 @@ void UpdateTopThousand(FileSystem& fs, Console& console) {
     last.Close();
   }
 
-  // 4. and 5.
+  // The list sorted.
   console.PrintLine();
   console.PrintLine("Sorting Top 1000 list");
   console.PrintLine(NumberText(static_cast<float>(count)) + "  Files To Sort!");
   RankSort(list, 1, count, [](const DownloadEntry& e) { return e.timesDownloaded; }, [&console] { console.Dot(); });
 
-  // 6. and 7. The list written whole.
+  // The list written whole, without its empty entries.
   console.PrintLine();
   console.PrintLine(std::string("Saving ") + kTopThousandLog);
   std::string records;
@@ -215,6 +216,16 @@ std::vector<DownloadEntry> LoadTopThousand(FileSystem& fs) {
   // The top list is at most 1000 entries; a longer file (not written by
   // this program) is read up to its 1000th record.
   return LoadRecords(fs, kTopThousandLog, kTableCapacity);
+}
+
+std::string AgeDownloadLogs(FileSystem& fs) {
+  RemoveFile(fs, kMonthBeforeLastLog);
+  RenameFile(fs, kLastMonthLog, kMonthBeforeLastLog);
+  if (fs.Exists(kMonthLog) && !RenameFile(fs, kMonthLog, kLastMonthLog)) {
+    throw RunError(kMonthLog, std::string("cannot be renamed to ") + kLastMonthLog +
+                                  "; the month's download counts are kept as they are");
+  }
+  return kMonthBeforeLastLog;
 }
 
 }  // namespace kalo

@@ -47,4 +47,10 @@ void UpdateTopThousand(FileSystem& fs, Console& console);
 // KALODN1K.LOG, up to its 1000th record.
 std::vector<DownloadEntry> LoadTopThousand(FileSystem& fs);
 
+// The month end: the download logs move one month down the line.
+// KALODN03.LOG, the oldest month, is deleted, KALODN02.LOG becomes
+// KALODN03.LOG and KALODN01.LOG KALODN02.LOG (the next run starts a new
+// KALODN01.LOG). Returns the name of the file deleted, for the notice.
+std::string AgeDownloadLogs(FileSystem& fs);
+
 }  // namespace kalo

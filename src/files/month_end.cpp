@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+#include "files/bulletin_log.h"
+#include "files/door_log.h"
+#include "files/download_logs.h"
+#include "files/operator_lists.h"
+#include "files/state_file.h"
+#include "files/user_file.h"
 #include "platform/file_commands.h"
 #include "platform/text_file.h"
 #include "text/basic_text.h"
@@ -33,14 +39,6 @@ std::string FreeArchiveName(FileSystem& fs, const FinishedMonth& finished, const
   std::string name = ArchiveName(finished);
   for (int n = 1; fs.Exists(folder + name); ++n) name = NumberedArchiveName(finished, n);
   return name;
-}
-
-// Deletes one file (a missing one is as good as deleted) and reports it at
-// column 3 of the next row.
-void DeleteWithNotice(FileSystem& fs, Console& console, const std::string& fileName, int& row) {
-  ++row;
-  if (fs.Exists(fileName) && !fs.Remove(fileName)) throw RunError(fileName, "cannot be deleted");
-  console.WriteAt(row, 3, fileName + " Deleted", 7);
 }
 
 // The first `bytes` bytes of `source`, a piece at a time, as the new file
@@ -138,15 +136,18 @@ void AnnounceMonthChange(FileSystem& fs, Console& console) {
   console.PrintLine("Month Change Detected");
   console.PrintLine("Updating The Monthly Data Files");
   console.ClearTextArea();
+  // Each file's owner clears the finished month away; every file deleted
+  // is reported at column 3 of the next row, from row 10 on.
   int row = 9;
-  for (const char* name :
-       {"KALOSCOP.DAT", "KALODOOR.LOG", "KALOBULL.LOG", "KALODN03.LOG", "KALONEWU.LST", "KALOUSER.LOG"}) {
-    DeleteWithNotice(fs, console, name, row);
-  }
-  RenameFile(fs, "KALODN02.LOG", "KALODN03.LOG");
-  if (fs.Exists("KALODN01.LOG") && !RenameFile(fs, "KALODN01.LOG", "KALODN02.LOG")) {
-    throw RunError("KALODN01.LOG", "cannot be renamed to KALODN02.LOG; the month's download counts are kept as they are");
-  }
+  auto notice = [&console, &row](const std::string& deleted) {
+    console.WriteAt(++row, 3, deleted + " Deleted", {Color::LightGrey, Color::Black});
+  };
+  notice(DeleteStateFile(fs));
+  notice(DeleteDoorLog(fs));
+  notice(DeleteBulletinLog(fs));
+  notice(AgeDownloadLogs(fs));
+  notice(DeleteNewUserList(fs));
+  notice(DeleteUserFile(fs));
 }
 
 }  // namespace kalo

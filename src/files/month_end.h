@@ -58,8 +58,10 @@ std::vector<std::string> MonthArchives(FileSystem& fs, const std::string& folder
 std::string RunMonthEndCommands(RunTransaction& run, const std::string& callersLog, const FinishedMonth& finished,
                                 uint64_t readUpTo);
 
-// Announces the month change, deletes the month's files (reported on rows
-// 10 to 15) and moves the download logs one month down the line.
+// Announces the month change and has each file's owner clear the finished
+// month away: the state, the door and bulletin logs, the new-user list and
+// the user file are deleted and the download logs move one month down the
+// line. Each file deleted is reported, on rows 10 to 15.
 void AnnounceMonthChange(FileSystem& fs, Console& console);
 
 }  // namespace kalo

@@ -1,5 +1,6 @@
 #include "files/operator_lists.h"
 
+#include "platform/file_commands.h"
 #include "platform/line_reader.h"
 #include "platform/text_file.h"
 #include "text/basic_text.h"
@@ -81,6 +82,11 @@ void NewUserList::ForEach(const std::function<void(std::string_view)>& entry) co
   LineReader reader(fs_.OpenRead(kNewUserList));
   std::string_view line;
   while (reader.ReadLineView(line)) entry(line);
+}
+
+std::string DeleteNewUserList(FileSystem& fs) {
+  RemoveFile(fs, kNewUserList);
+  return kNewUserList;
 }
 
 }  // namespace kalo

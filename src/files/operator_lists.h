@@ -64,4 +64,8 @@ class NewUserList {
   FileSystem& fs_;
 };
 
+// The month end: the month's new-user list is gone (its copy under the
+// month's name stays). Returns the file's name, for the notice.
+std::string DeleteNewUserList(FileSystem& fs);
+
 }  // namespace kalo

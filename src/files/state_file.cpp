@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_commands.h"
 #include "platform/line_reader.h"
 #include "platform/text_file.h"
 #include "text/basic_text.h"
@@ -164,6 +165,11 @@ uint64_t SaveStateFile(FileSystem& fs, MonthlyState& s, bool monthChanged) {
   const std::string bytes = JoinDosLines(lines);
   ReplaceFileWhole(fs, kStateFile, bytes);
   return Fingerprint(bytes);
+}
+
+std::string DeleteStateFile(FileSystem& fs) {
+  RemoveFile(fs, kStateFile);
+  return kStateFile;
 }
 
 }  // namespace kalo

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "model/month_state.h"
 #include "platform/file_system.h"
@@ -30,5 +31,10 @@ LoadedState LoadStateFile(FileSystem& fs, int todayDay);
 // last-call lines are written as "0,0,0" and "0,0". Returns the
 // fingerprint of the bytes written.
 uint64_t SaveStateFile(FileSystem& fs, MonthlyState& state, bool monthChanged);
+
+// The month end: the month's counters are gone, so that the next run
+// starts the new month from nothing. Returns the file's name, for the
+// notice.
+std::string DeleteStateFile(FileSystem& fs);
 
 }  // namespace kalo

@@ -1,21 +1,17 @@
 // KALOUSER.LOG: one 50-byte record per user of the month (userName 30,
 // calls int16, minutesOnline float32, then filesUploaded, filesDownloaded,
 // messagesLeft, doorBulletinsRead, mainBulletinsRead, doorsEntered,
-// extensionsUsed, int16 each). The scan merges each call into it; the user
-// phases load it, rank it five ways and save the first ranking.
+// extensionsUsed, int16 each). The scan merges each call into it (through
+// UserTotals, user_totals.h); the user phases load it, rank it and save the
+// ranking by calls; the month end deletes it.
 #pragma once
 
-#include <condition_variable>
-#include <cstdint>
-#include <deque>
-#include <exception>
-#include <mutex>
+#include <cstddef>
+#include <functional>
 #include <string>
-#include <thread>
-#include <vector>
+#include <string_view>
 
 #include "model/user_record.h"
-#include "platform/console.h"
 #include "platform/file_system.h"
 
 namespace kalo {
@@ -27,110 +23,26 @@ void EncodeUserRecord(const UserRecord& r, char* out);
 std::string EncodeUserRecord(const UserRecord& r);
 UserRecord DecodeUserRecord(const char* bytes);
 
-// The month's per-user totals while the scan runs. KALOUSER.LOG is read
-// once, each finished call is merged into the records in memory (found by
-// name in a hash table), and the file is written once when the scan ends.
-// The file then holds exactly what merging call by call into it would have
-// left: records already there updated in place, new names appended in the
-// order in which they first appeared. A run that stops during the scan
-// leaves the file as it was.
-//
-// Merging can run on a thread of its own (Merging::OnItsOwnThread): the
-// calls are then handed over in batches while the scan reads on, and Save
-// waits for the last of them. The file ends the same either way; where no
-// thread can be started, the calls are merged as they come.
-class UserTotals {
- public:
-  enum class Merging { AsCallsCome, OnItsOwnThread };
+// Hands `each` every whole record of the file, in order, and returns the
+// bytes of a broken last record ("" when there is none). A missing file
+// has no records and is not created.
+std::string ReadUserFile(FileSystem& fs, const std::function<void(const UserRecord&)>& each);
 
-  explicit UserTotals(FileSystem& fs, Merging merging = Merging::AsCallsCome);
-  ~UserTotals();
-  UserTotals(const UserTotals&) = delete;
-  UserTotals& operator=(const UserTotals&) = delete;
-
-  // Adds the call's counts to the first record of the same 30-byte
-  // userName (exactly, blanks and case included), or appends the call as a
-  // new record when no record has that name.
-  void Merge(const UserRecord& call);
-
-  // Writes the file whole when anything was merged; leaves it untouched
-  // (not even created) otherwise. A failure of the merging thread (out of
-  // memory) is thrown from here.
-  void Save();
-
- private:
-  static constexpr size_t kNone = static_cast<size_t>(-1);
-  // One place of the table: a record on a cache line of its own, so that
-  // finding a user and adding a call to it touches one line of memory.
-  struct alignas(64) Slot {
-    UserRecord record;
-  };
-
-  void Load();
-  void MergeNow(const UserRecord& call);
-  // The merging thread: takes batches until told to stop.
-  void MergeBatches();
-  // Hands the calls gathered so far to the merging thread, once it has
-  // taken the batch before.
-  void HandOver();
-  // Hands over the last calls and waits until the thread has merged them
-  // and ended.
-  void StopMerging();
-  // The place of the first record named `name` (30 bytes), or kNone.
-  size_t Find(const char* name, uint64_t hash) const;
-  // Puts the record in a free place and at the end of the file's order.
-  void Insert(const UserRecord& r, uint64_t hash);
-  void Grow();
-
-  FileSystem& fs_;
-  bool loaded_ = false;
-  bool merged_ = false;
-  // The records in a table by name (open addressing, a power of two of
-  // places, at most three quarters used). tags_ says which places are used
-  // (0 when free) with 7 more bits of the name's hash, so that a search
-  // reads the small tags_ and, nearly always, only the record it is after.
-  // order_ lists the used places in the order of the file: records already
-  // in it, then new names in the order in which they first appeared. A name
-  // that the file holds twice has two places; the first one in the file
-  // lies first on its search path and is the one found.
-  std::vector<Slot> table_;
-  std::vector<uint8_t> tags_;
-  std::vector<uint32_t> order_;
-  size_t recordsInFile_ = 0;
-  std::string partialTail_;  // bytes of a broken last record, kept while nothing is appended
-
-  // The merging thread, when there is one. The scan fills gathered_; a full
-  // batch joins the batches handed_ to the thread, which merges them in
-  // turn while the scan gathers the next, and puts each merged batch back
-  // among the spare_ ones. Only the thread touches the table while it runs.
-  Merging merging_;
-  std::thread thread_;
-  std::mutex mutex_;
-  std::condition_variable batchHanded_;
-  std::condition_variable batchTaken_;
-  std::vector<UserRecord> gathered_;
-  std::deque<std::vector<UserRecord>> handed_;
-  std::vector<std::vector<UserRecord>> spare_;
-  bool stop_ = false;
-  std::exception_ptr failure_;  // what stopped the thread's merging
-};
+// Replaces the file whole: `count` records, record k (from 0) as
+// `recordAt(k)` gives it, then `tail`.
+void WriteUserFile(FileSystem& fs, size_t count, const std::function<const UserRecord&(size_t)>& recordAt,
+                   std::string_view tail);
 
 // The whole file, as a table of slots 1 to the count of whole records.
 UserTable LoadUserTable(FileSystem& fs);
-
-// Sorts slots 1 to userCount by `ranking`, highest first, with the one
-// sorting procedure (one "." per range sorted).
-void RankUsers(Console& console, UserTable& users, UserRanking ranking);
 
 // Writes the table's order back over the file record for record: the file
 // keeps its length (a trailing partial record stays), only the order
 // changes.
 void SaveUserTable(FileSystem& fs, const UserTable& users);
 
-// The first ten users of the current ranking as top uploaders or top
-// downloaders: a user with a count above 0 is named, the others leave a
-// blank name and 0; entries past the number of users keep what they held.
-void FillTopUploaders(const UserTable& users, TopUsers& top);
-void FillTopDownloaders(const UserTable& users, TopUsers& top);
+// The month end: the month's users are gone, so that the next month starts
+// without any. Returns the file's name, for the notice.
+std::string DeleteUserFile(FileSystem& fs);
 
 }  // namespace kalo

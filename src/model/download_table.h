@@ -2,6 +2,10 @@
 // of file names and counts (slot 0 unused), the last slot in use
 // (downloadCount), and an index that finds the first slot whose name
 // begins with a downloaded name without searching the table line by line.
+// Measured with bench/mechanisms.py (processor time, best of 9): searching
+// the table line by line, a first run over the benchmark month of 200,000
+// calls (3,000 files downloaded) took twice as long (282 against 142 ms),
+// the month of 20,000 new users 90 % more.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// A user's totals of the month (the record of KALOUSER.LOG) and the tables
-// the rankings are made from.
+// A user's totals of the month (the record of KALOUSER.LOG) and the user
+// table the rankings are made from.
 #pragma once
 
 #include <cstdint>
@@ -29,20 +29,6 @@ void ClearCounts(UserRecord& record);
 struct UserTable {
   std::vector<UserRecord> slots{UserRecord{}};
   int userCount() const { return static_cast<int>(slots.size()) - 1; }
-};
-
-// What the users are ranked by.
-enum class UserRanking { Calls = 1, Hours = 2, Uploads = 3, Downloads = 4, DoorUses = 5 };
-
-// A user's name and one count, for the top uploaders and downloaders.
-struct TopUserEntry {
-  char userName[30];
-  int16_t count;
-};
-
-struct TopUsers {
-  TopUserEntry uploaders[10] = {};
-  TopUserEntry downloaders[10] = {};
 };
 
 }  // namespace kalo

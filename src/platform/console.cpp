@@ -1,8 +1,8 @@
 #include "platform/console.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
+#include <stdexcept>
 
 #include "text/number_text.h"
 
@@ -13,12 +13,13 @@ struct FrameChars {
   uint8_t tl, tr, bl, br, h, v;
 };
 
-FrameChars FrameOf(int style) {
-  if (style == 3) return {213, 184, 212, 190, 205, 179};
+FrameChars FrameOf(Frame frame) {
+  if (frame == Frame::DoubleAcrossSingleDown) return {213, 184, 212, 190, 205, 179};
   return {201, 187, 200, 188, 205, 186};
 }
 
 constexpr size_t kCells = static_cast<size_t>(Console::kRows) * Console::kColumns;
+constexpr uint8_t kShadowAttr = Attribute(Color::LightGrey, Color::Black).Byte();
 }  // namespace
 
 Console::Console() : chars_(kCells, ' '), attrs_(kCells, 7) {}
@@ -28,14 +29,22 @@ int Console::IndexOf(int row, int column) {
   return (row - 1) * kColumns + (column - 1);
 }
 
-Cell Console::At(int row, int column) const {
-  WriteWaitingLines();
+void Console::RefuseWhileLinesWait() const {
+  if (waiting_ != 0) throw std::logic_error("the console was read while lines wait to be written");
+}
+
+Cell Console::CellAt(int row, int column) const {
   int i = IndexOf(row, column);
   if (i < 0) return Cell{};
   return Cell{chars_[static_cast<size_t>(i)], attrs_[static_cast<size_t>(i)]};
 }
 
-void Console::Set(int row, int column, Cell cell) const {
+Cell Console::At(int row, int column) const {
+  RefuseWhileLinesWait();
+  return CellAt(row, column);
+}
+
+void Console::Set(int row, int column, Cell cell) {
   int i = IndexOf(row, column);
   if (i < 0) return;
   if (row >= top_ && row <= bottom_) blankAreaAttr_ = -1;
@@ -43,7 +52,7 @@ void Console::Set(int row, int column, Cell cell) const {
   attrs_[static_cast<size_t>(i)] = cell.attr;
 }
 
-void Console::Fill(int index, const char* text, size_t n, uint8_t attr) const {
+void Console::Fill(int index, const char* text, size_t n, uint8_t attr) {
   size_t i = static_cast<size_t>(index);
   if (i < static_cast<size_t>(bottom_ * kColumns) && i + n > static_cast<size_t>((top_ - 1) * kColumns)) {
     blankAreaAttr_ = -1;
@@ -57,9 +66,9 @@ void Console::Fill(int index, const char* text, size_t n, uint8_t attr) const {
 }
 
 std::string Console::RowText(int row) const {
-  WriteWaitingLines();
+  RefuseWhileLinesWait();
   std::string out;
-  for (int c = 1; c <= kColumns; ++c) out += static_cast<char>(At(row, c).ch);
+  for (int c = 1; c <= kColumns; ++c) out += static_cast<char>(CellAt(row, c).ch);
   return out;
 }
 
@@ -67,26 +76,18 @@ void Console::Changed() {
   if (watcher_) watcher_->ScreenChanged(*this);
 }
 
+uint8_t Console::ClearingAttribute() const { return Attribute(Color::LightGrey, color_.Background()).Byte(); }
+
 void Console::ClearScreen() {
   WriteWaitingLines();
-  Fill(0, nullptr, kCells, static_cast<uint8_t>(background_ * 16 + 7));
+  Fill(0, nullptr, kCells, ClearingAttribute());
   row_ = column_ = 1;
   Changed();
 }
 
-void Console::SetColor(int foreground, int background) {
+void Console::SetColor(Attribute color) {
   WriteWaitingLines();
-  foreground_ = foreground;
-  background_ = background;
-}
-
-int Console::CurrentAttribute() const {
-  int fg = foreground_, blink = 0;
-  if (fg >= 16) {
-    fg -= 16;
-    blink = 128;
-  }
-  return blink + (background_ & 7) * 16 + (fg & 15);
+  color_ = color;
 }
 
 void Console::SetTextArea(int top, int bottom) {
@@ -104,7 +105,7 @@ void Console::ClearTextArea() {
   // Lines that wait would be blanked at once: they are dropped unwritten.
   // (ShowLine already set the current colour, the last one's.)
   waiting_ = 0;
-  uint8_t attr = static_cast<uint8_t>((background_ & 7) * 16 + 7);
+  const uint8_t attr = ClearingAttribute();
   // The rows of the text area are whole rows, one block of cells; an area
   // still blank from the last clearing in the same colour stays as it is.
   if (blankAreaAttr_ != attr) {
@@ -116,16 +117,15 @@ void Console::ClearTextArea() {
   Changed();
 }
 
-void Console::ScrollTextArea() const {
+void Console::ScrollTextArea() {
   size_t first = static_cast<size_t>((top_ - 1) * kColumns);
   size_t last = static_cast<size_t>(bottom_ * kColumns);
   std::memmove(&chars_[first], &chars_[first + kColumns], last - first - kColumns);
   std::memmove(&attrs_[first], &attrs_[first + kColumns], last - first - kColumns);
-  uint8_t attr = static_cast<uint8_t>((background_ & 7) * 16 + 7);
-  Fill(static_cast<int>(last) - kColumns, nullptr, kColumns, attr);
+  Fill(static_cast<int>(last) - kColumns, nullptr, kColumns, ClearingAttribute());
 }
 
-void Console::NewLine() const {
+void Console::NewLine() {
   column_ = 1;
   if (row_ >= bottom_) {
     row_ = bottom_;
@@ -137,12 +137,12 @@ void Console::NewLine() const {
 
 void Console::PutChar(uint8_t ch) {
   if (column_ > kColumns) NewLine();
-  Set(row_, column_, Cell{ch, static_cast<uint8_t>(CurrentAttribute())});
+  Set(row_, column_, Cell{ch, color_.Byte()});
   ++column_;
 }
 
-void Console::PutText(std::string_view text) const {
-  uint8_t attr = static_cast<uint8_t>(CurrentAttribute());
+void Console::PutText(std::string_view text) {
+  const uint8_t attr = color_.Byte();
   size_t i = 0;
   while (i < text.size()) {
     if (column_ > kColumns) NewLine();
@@ -187,7 +187,7 @@ void Console::FlushMessage() {
   pendingEcho_ = false;
 }
 
-bool Console::TabTo(int column) const {
+bool Console::TabTo(int column) {
   const bool newLine = column_ > column;
   if (newLine) NewLine();
   // The blanks up to `column` (never past the row end) in one run.
@@ -195,7 +195,7 @@ bool Console::TabTo(int column) const {
   if (column_ < end) {
     int n = end - column_;
     int at = IndexOf(row_, column_);
-    if (at >= 0) Fill(at, nullptr, static_cast<size_t>(n), static_cast<uint8_t>(CurrentAttribute()));
+    if (at >= 0) Fill(at, nullptr, static_cast<size_t>(n), color_.Byte());
     column_ = end;
   }
   return newLine;
@@ -212,35 +212,33 @@ void Console::Tab(int column) {
   Changed();
 }
 
-void Console::ShowLine(int column, int foreground, std::string_view text) {
+void Console::ShowLine(int column, Attribute color, std::string_view text) {
   // A line may wait only on a screen nobody watches, from a cursor inside
   // the text area (so that it changes nothing outside it) and with no
   // echoed text pending (which its line end would hand over).
   const bool mayWait = waiting_ > 0 || (!watcher_ && !pendingEcho_ && row_ >= top_ && row_ <= bottom_);
   if (mayWait) {
     if (waiting_ == kMostWaiting) WriteWaitingLines();
-    foreground_ = foreground;
-    background_ = 0;
-    if (waiting_ == waitingLines_.size()) waitingLines_.emplace_back();
+    color_ = color;
+    if (waiting_ == waitingLines_.size()) waitingLines_.emplace_back(WaitingLine{0, color, {}});
     WaitingLine& line = waitingLines_[waiting_++];
     line.column = column;
-    line.foreground = foreground;
+    line.color = color;
     line.text.assign(text);
     return;
   }
-  SetColor(foreground, 0);
+  SetColor(color);
   Tab(column);
   PrintLine(text, Echo::No);
 }
 
-void Console::WriteWaitingLines() const {
+void Console::WriteWaitingLines() {
   if (waiting_ == 0) return;
   const size_t count = waiting_;
   waiting_ = 0;
   for (size_t i = 0; i < count; ++i) {
     const WaitingLine& line = waitingLines_[i];
-    foreground_ = line.foreground;
-    background_ = 0;
+    color_ = line.color;
     TabTo(line.column);
     PutText(line.text);
     NewLine();
@@ -253,7 +251,7 @@ void Console::Dot() {
   Changed();
 }
 
-void Console::WriteAt(int row, int column, std::string_view text, int attr) {
+void Console::WriteAt(int row, int column, std::string_view text, Attribute attr) {
   // Rows outside the text area are the same whether the lines that wait
   // are written first or not.
   if (row >= top_ && row <= bottom_) WriteWaitingLines();
@@ -263,35 +261,43 @@ void Console::WriteAt(int row, int column, std::string_view text, int attr) {
     long long end = std::min<long long>(static_cast<long long>(column) + static_cast<long long>(text.size()),
                                         kColumns + 1);
     if (first < end) {
-      Fill(IndexOf(row, static_cast<int>(first)), text.data() + (first - column),
-           static_cast<size_t>(end - first), static_cast<uint8_t>(attr));
+      Fill(IndexOf(row, static_cast<int>(first)), text.data() + (first - column), static_cast<size_t>(end - first),
+           attr.Byte());
     }
   }
   Changed();
 }
 
-void Console::ShowCentered(int row, std::string_view text, int attr) {
+void Console::WriteAtCursor(std::string_view text, Attribute attr) {
+  WriteWaitingLines();
+  WriteAt(row_, column_, text, attr);
+}
+
+void Console::ShowCentered(int row, std::string_view text, Attribute attr) {
   int column = static_cast<int>(RoundHalfEven(40.0 - static_cast<double>(text.size()) / 2.0));
   WriteAt(row, column, text, attr);
   if (listener_) listener_->Message(text);
 }
 
-void Console::OpenWindow(int top, int left, int height, int width, int attr, int frame,
-                         int shadow, int /*speed*/) {
+void Console::OpenWindow(const Window& window) {
   WriteWaitingLines();
-  if (left == 1) left = 2;
-  int bottom = top + height - 1, right = left + width - 1;
+  const int top = window.top, height = window.height, width = window.width;
+  const int left = window.left == 1 ? 2 : window.left;
+  const int bottom = top + height - 1, right = left + width - 1;
   if (top < 1 || left < 1 || height < 2 || width < 2 || bottom > kRows || right > kColumns) return;
-  SavedWindow saved{top, left - (shadow == 1 ? 1 : 0), std::min(kRows, bottom + (shadow ? 1 : 0)),
-                    std::min(kColumns, right + (shadow == 2 ? 1 : 0)), {}};
+  const Shadow shadow = window.shadow;
+  SavedWindow saved{top, left - (shadow == Shadow::LeftAndBelow ? 1 : 0),
+                    std::min(kRows, bottom + (shadow != Shadow::None ? 1 : 0)),
+                    std::min(kColumns, right + (shadow == Shadow::RightAndBelow ? 1 : 0)),
+                    {}};
   for (int r = saved.top; r <= saved.bottom; ++r)
-    for (int c = saved.left; c <= saved.right; ++c) saved.cells.push_back(At(r, c));
+    for (int c = saved.left; c <= saved.right; ++c) saved.cells.push_back(CellAt(r, c));
   windows_.push_back(std::move(saved));
 
-  uint8_t a = static_cast<uint8_t>(attr);
+  const uint8_t a = window.attribute.Byte();
   for (int r = top; r <= bottom; ++r)
     for (int c = left; c <= right; ++c) Set(r, c, Cell{' ', a});
-  FrameChars f = FrameOf(frame);
+  FrameChars f = FrameOf(window.frame);
   for (int c = left + 1; c < right; ++c) {
     Set(top, c, Cell{f.h, a});
     Set(bottom, c, Cell{f.h, a});
@@ -305,18 +311,18 @@ void Console::OpenWindow(int top, int left, int height, int width, int attr, int
   Set(bottom, left, Cell{f.bl, a});
   Set(bottom, right, Cell{f.br, a});
 
-  Cell shade{' ', 7};
-  if (shadow == 1) {
+  const Cell shade{' ', kShadowAttr};
+  if (shadow == Shadow::LeftAndBelow) {
     for (int r = top + 1; r <= bottom + 1; ++r) Set(r, left - 1, shade);
     for (int c = left - 1; c <= right - 1; ++c) Set(bottom + 1, c, shade);
-  } else if (shadow == 2) {
+  } else if (shadow == Shadow::RightAndBelow) {
     for (int r = top + 1; r <= bottom + 1; ++r) Set(r, right + 1, shade);
     for (int c = left + 1; c <= right + 1; ++c) Set(bottom + 1, c, shade);
   }
   Changed();
 }
 
-void Console::CloseWindow(int /*speed*/) {
+void Console::CloseWindow() {
   WriteWaitingLines();
   if (windows_.empty()) return;
   SavedWindow w = std::move(windows_.back());
@@ -328,7 +334,7 @@ void Console::CloseWindow(int /*speed*/) {
 }
 
 std::string Console::Dump() const {
-  WriteWaitingLines();
+  RefuseWhileLinesWait();
   std::string out;
   for (int r = 1; r <= kRows; ++r) {
     out += RowText(r);
@@ -337,7 +343,7 @@ std::string Console::Dump() const {
   static const char* hex = "0123456789ABCDEF";
   for (int r = 1; r <= kRows; ++r) {
     for (int c = 1; c <= kColumns; ++c) {
-      uint8_t a = At(r, c).attr;
+      uint8_t a = CellAt(r, c).attr;
       out += hex[a >> 4];
       out += hex[a & 15];
     }

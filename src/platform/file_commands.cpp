@@ -22,4 +22,8 @@ bool CopyFile(FileSystem& fs, const std::string& source, const std::string& targ
   }
 }
 
+void RemoveFile(FileSystem& fs, const std::string& path) {
+  if (fs.Exists(path) && !fs.Remove(path)) throw RunError(path, "cannot be deleted");
+}
+
 }  // namespace kalo

@@ -18,4 +18,8 @@ bool RenameFile(FileSystem& fs, const std::string& path, const std::string& newN
 // cannot be made (`target` is then unchanged).
 bool CopyFile(FileSystem& fs, const std::string& source, const std::string& target);
 
+// Deletes the file at `path`; a missing file is as good as deleted. A file
+// that cannot be deleted stops the run (RunError).
+void RemoveFile(FileSystem& fs, const std::string& path);
+
 }  // namespace kalo

@@ -6,6 +6,11 @@
 // line ends while the caller works on the lines before them: used for the
 // callers log, which every run reads whole. The caller sees the same lines
 // in the same order, and a failed read where it would have happened.
+// Measured with bench/mechanisms.py (wall time, best of 9; the thread
+// does the same work, beside the scan): without it a first run over the
+// benchmark month of 200,000 calls took 83 % longer (549 against 300 ms)
+// and over the month of 20,000 new users 54 % longer, with the machine's
+// two cores busy with other work (load 9); 11 % longer for both at load 4.
 #pragma once
 
 #include <algorithm>

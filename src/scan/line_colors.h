@@ -2,6 +2,8 @@
 // numbers, 16 added for a blinking one. None is a line nothing recognised.
 #pragma once
 
+#include "platform/console.h"
+
 namespace kalo {
 
 enum class LineColor {
@@ -26,7 +28,9 @@ enum class LineColor {
   BlinkingLightRed = 28,
 };
 
-// The colour's number, as the console takes it.
+// The colour's number (16 added for a blinking one).
 constexpr int ColorNumber(LineColor c) { return static_cast<int>(c); }
+// The colour as the console shows it: on black, blinking from 16 on.
+constexpr Attribute AttributeOf(LineColor c) { return Attribute::OfForegroundNumber(static_cast<int>(c)); }
 
 }  // namespace kalo

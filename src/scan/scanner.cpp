@@ -20,7 +20,7 @@ namespace {
 
 constexpr size_t kShownWidth = 72;   // log lines are shown and listed cut to this
 constexpr size_t kHeaderWidth = 78;  // the header on row 9, its leading blank included, is padded to this
-constexpr int kHeaderAttr = 31;      // bright white on blue
+constexpr Attribute kHeaderAttr{Color::White, Color::Blue};
 constexpr int kShownColumn = 7;      // where a log line is shown in the text area
 const char* const kSearchNotice = "Searching Log For Last Caller! ";
 
@@ -274,7 +274,7 @@ void Scanner::ClassifyEventLine() {
   // An upload: the line is shown before the line after it, its
   // description, is read as it stands (not trimmed) and shown in its place.
   // At the end of the log the upload line stays.
-  console_.ShowLine(kShownColumn, ColorNumber(kUploadLineColor), line_);
+  console_.ShowLine(kShownColumn, AttributeOf(kUploadLineColor), line_);
   std::string_view raw;
   if (log_.NextRawLine(raw)) line_ = raw;
   lineColor_ = ClassifyDescription(line_, lineColor_, call, targets_);
@@ -286,7 +286,7 @@ void Scanner::ShowLine() {
     lineColor_ = LineColor::BlinkingBlue;
     if (in_.settings.testMode) in_.lists.Unrecognised(line_);
   }
-  console_.ShowLine(kShownColumn, ColorNumber(lineColor_), line_);
+  console_.ShowLine(kShownColumn, AttributeOf(lineColor_), line_);
 }
 
 // A call record: its logon line, the resume test, and for a call this run
@@ -487,7 +487,7 @@ bool Scanner::SkipToNextCall() {
   if (!log_.SkipToCallRecord()) return false;
   NextLine();
   if (++searchColor_ > 15) searchColor_ = 1;
-  console_.WriteAt(console_.CursorRow(), console_.CursorColumn(), NumberText(callNumber_), searchColor_);
+  console_.WriteAtCursor(NumberText(callNumber_), Attribute::OfForegroundNumber(searchColor_));
   return true;
 }
 
@@ -508,7 +508,7 @@ void Scanner::JumpToResumePoint() {
   // found.
   if (r.callRecords >= 2) {
     searchColor_ = static_cast<int>((r.callRecords - 2) % 15) + 1;
-    console_.WriteAt(console_.CursorRow(), console_.CursorColumn(), NumberText(r.callNumberBefore), searchColor_);
+    console_.WriteAtCursor(NumberText(r.callNumberBefore), Attribute::OfForegroundNumber(searchColor_));
   }
   callNumber_ = r.lastCallNumber;
   met_.count = r.callRecords;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "files/operator_lists.h"
-#include "files/user_file.h"
+#include "files/user_totals.h"
 #include "model/download_table.h"
 #include "model/month_state.h"
 #include "model/scan_resume.h"

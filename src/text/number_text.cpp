@@ -73,12 +73,6 @@ size_t DigitsOf(unsigned long u) {
 
 }  // namespace
 
-size_t NumberTextLength(float value) {
-  long whole = 0;
-  if (IsShortWhole(value, whole)) return DigitsOf(static_cast<unsigned long>(whole < 0 ? -whole : whole)) + 1;
-  return GeneralNumberText(value).size();
-}
-
 char* WriteNumberText(float value, char* out, size_t width) {
   {
     long whole = 0;

@@ -3,6 +3,7 @@
 // text form that reaches the state file, the lists and the bulletins.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,11 +19,16 @@ constexpr size_t kNumberTextRoom = 16;
 // Writes the number text at `out`, with blanks in front of it up to
 // `width` characters; returns its end. `out` has room for the larger of
 // kNumberTextRoom and `width` characters.
+//
+// Whole numbers below 10,000,000 (counters, call numbers, dates) are
+// written by a short way of their own, which must give what the general
+// rule gives (GeneralNumberText). Measured with bench/mechanisms.py
+// (processor time, best of 9): without it a first run over the benchmark
+// month of 200,000 calls took 39 % more (197 against 142 ms), the month of
+// 20,000 new users 32 % more, and a second run 84 % more (35 against 19 ms).
 char* WriteNumberText(float value, char* out, size_t width = 0);
-// The length of the number's text (as WriteNumberText writes it, no width).
-size_t NumberTextLength(float value);
 // The number text worked out by the general rule alone, without the short
-// way that NumberText takes for whole numbers (which must give the same).
+// way for whole numbers.
 std::string GeneralNumberText(float value);
 // The same without blanks: "12", ".5".
 std::string TrimmedNumberText(float value);
@@ -39,7 +45,11 @@ float GeneralTextToNumber(std::string_view text);
 // The same, inline and short for the usual fields of the callers log
 // (times, dates, counts: blanks, then up to nine digits, ended by the end
 // of the text or by a character that is neither a digit nor a point),
-// which every call has several of.
+// which every call has a dozen of. Measured with bench/mechanisms.py
+// (processor time, best of 15): without the short ways here and in
+// GeneralTextToNumber a first run over the benchmark month of 200,000
+// calls took 9 % more (156 against 143 ms), the month of 20,000 new users
+// 6 % more.
 inline float TextToNumber(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;

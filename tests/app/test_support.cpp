@@ -5,12 +5,6 @@
 
 namespace kalo::testing {
 
-std::string Dos(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const auto& l : lines) out += l + "\r\n";
-  return out;
-}
-
 std::string Call(int number, const std::string& name, const std::string& date) {
   return Dos({"CALLER # " + std::to_string(number), name + " called at 10:00:00 on " + date + " at 2400 Baud.",
               "NEW USER", name + " off at 10:20:00"});

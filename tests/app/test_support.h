@@ -8,6 +8,7 @@
 #include "app/run_sequence.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "testing/dos_text.h"
 #include "testing/memory_file_system.h"
 
 namespace kalo::testing {
@@ -30,9 +31,6 @@ struct MemoryRun {
   }
   bool Has(const std::string& name) const { return fs.Find(name) != nullptr; }
 };
-
-// Lines joined with CR LF after each: the bytes of a DOS text file.
-std::string Dos(const std::vector<std::string>& lines);
 
 // One call of a new user in the callers log, date MM-DD-YY, at 2400 baud.
 std::string Call(int number, const std::string& name, const std::string& date);

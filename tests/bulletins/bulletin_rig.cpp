@@ -116,12 +116,6 @@ bool FourInARowDiffer(const std::vector<int>& draws) {
 
 std::string Repeat(char c, int n) { return std::string(static_cast<size_t>(n > 0 ? n : 0), c); }
 
-std::string Dos(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const auto& l : lines) out += l + "\r\n";
-  return out;
-}
-
 std::vector<std::string> Lines(const std::string& file) {
   std::vector<std::string> lines;
   for (size_t at = 0, end; (end = file.find("\r\n", at)) != std::string::npos; at = end + 2)

@@ -13,6 +13,7 @@
 #include "model/settings.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "testing/dos_text.h"
 #include "testing/memory_file_system.h"
 
 namespace kalo::bulletin_testing {
@@ -69,8 +70,7 @@ bool FourInARowDiffer(const std::vector<int>& draws);
 
 // `c` repeated n times.
 std::string Repeat(char c, int n);
-// Lines with CR LF after each: the bytes of a DOS text file.
-std::string Dos(const std::vector<std::string>& lines);
+using testing::Dos;
 // The lines of a DOS text file (a last line without CR LF is left out).
 std::vector<std::string> Lines(const std::string& file);
 

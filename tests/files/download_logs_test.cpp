@@ -41,7 +41,7 @@ struct DownloadRig {
   Console console;
   DownloadRig() {
     console.SetTextArea(10, 22);
-    console.SetColor(15, 1);
+    console.SetColor({Color::White, Color::Blue});
   }
   std::string File(const std::string& name) const {
     const std::string* f = fs.Find(name);

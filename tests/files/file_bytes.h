@@ -8,16 +8,10 @@
 #include <vector>
 
 #include "model/user_record.h"
+#include "testing/dos_text.h"
 #include "text/coding.h"
 
 namespace kalo::testing {
-
-// Lines joined with CR LF after each: the bytes of a DOS text file.
-inline std::string Dos(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines) out += line + "\r\n";
-  return out;
-}
 
 inline std::string Int16Bytes(int value) {
   char b[2];

@@ -1,19 +1,15 @@
-// KALOUSER.LOG: loading, the five rankings, saving the ranking by calls,
-// the top-user table, and the ranking sort whose order of ties shows in
-// every ranking.
+// KALOUSER.LOG: loading the user table and saving the ranking by calls.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "file_bytes.h"
 #include "files/user_file.h"
-#include "model/rank_sort.h"
-#include "platform/console.h"
+#include "model/user_ranking.h"
 #include "testing/memory_file_system.h"
 #include "text/basic_text.h"
 #include "text/coding.h"
@@ -23,66 +19,26 @@ namespace {
 
 struct UserRun {
   MemoryFileSystem fs;
-  Console console;
   UserTable users;
   void Load() { users = LoadUserTable(fs); }
-  void Rank(UserRanking ranking) { RankUsers(console, users, ranking); }
-  int Dots() const { return console.CursorColumn() - 1; }
+  void Rank(UserRanking ranking) { RankUsers(users, ranking, [] {}); }
 };
 
-constexpr UserRanking kRankings[] = {UserRanking::Calls, UserRanking::Hours, UserRanking::Uploads,
-                                     UserRanking::Downloads, UserRanking::DoorUses};
-
-UserRecord User(const std::string& name, int calls, float minutes = 0, int up = 0, int down = 0,
-                int doors = 0) {
+// A user of `calls` calls and `minutes` on line, with other counts made
+// from them so that a record that lands in the wrong place shows.
+UserRecord User(const std::string& name, int calls, float minutes = 0) {
   UserRecord r{};
   SetTextField(r.userName, name);
   r.calls = static_cast<int16_t>(calls);
   r.minutesOnline = minutes;
-  r.filesUploaded = static_cast<int16_t>(up);
-  r.filesDownloaded = static_cast<int16_t>(down);
-  r.doorsEntered = static_cast<int16_t>(doors);
   r.messagesLeft = static_cast<int16_t>(calls * 2);
+  r.extensionsUsed = static_cast<int16_t>(calls + 1);
   return r;
 }
 
 std::string Name(const UserRecord& r) { return TrimBlanks(FieldText(r.userName)); }
 
-std::vector<std::string> Names(const UserTable& u) {
-  std::vector<std::string> names;
-  for (int k = 1; k <= u.userCount(); ++k) names.push_back(Name(u.slots[static_cast<size_t>(k)]));
-  return names;
-}
-
 std::string FileOf(const std::vector<UserRecord>& users) { return testing::UserBytes(users); }
-
-TEST(RankSort, TiesComeOutInTheOrderOfThePartitioning) {
-  struct Case {
-    std::vector<int> keys;  // slots 1 on, named A, B, C ...
-    std::string order;
-    int dots;
-  };
-  const std::vector<Case> cases = {
-      {{5, 3, 5, 3}, "CADB", 3},  // ranges 1-4, 1-3, 1-2
-      {{1, 2, 3}, "CBA", 1},
-      {{7}, "A", 1},
-      {{2, 5, 2, 5}, "DBAC", 2},
-      {{4, 4, 4}, "CBA", 1},
-  };
-  for (const Case& c : cases) {
-    UserRun r;
-    std::vector<UserRecord> table(1);
-    for (size_t k = 0; k < c.keys.size(); ++k) {
-      table.push_back(User(std::string(1, static_cast<char>('A' + k)), c.keys[k]));
-    }
-    RankSort(table, 1, static_cast<int>(c.keys.size()), [](const UserRecord& u) { return u.calls; },
-             [&r] { r.console.Dot(); });
-    std::string order;
-    for (size_t k = 1; k < table.size(); ++k) order += Name(table[k]);
-    EXPECT_EQ(order, c.order);
-    EXPECT_EQ(r.Dots(), c.dots) << c.order;
-  }
-}
 
 TEST(Users, LoadRankAndSaveByCalls) {
   UserRun r;
@@ -125,88 +81,14 @@ TEST(Users, ThousandsOfUsersLoadAndSaveAcrossPieces) {
   EXPECT_EQ(*r.fs.Find("KALOUSER.LOG"), FileOf(ranked) + partial);
 }
 
-TEST(Users, EachRankingRanksByItsField) {
-  // name, calls, minutes, uploads, downloads, doors
-  const std::vector<UserRecord> users = {User("A", 1, 90.25f, 3, 0, 2), User("B", 3, 90.5f, 1, 7, 0),
-                                         User("C", 2, 12, 0, 9, 5)};
-  const std::vector<std::vector<std::string>> want = {
-      {"B", "C", "A"}, {"B", "A", "C"}, {"A", "B", "C"}, {"C", "B", "A"}, {"C", "A", "B"}};
-  for (size_t k = 0; k < std::size(kRankings); ++k) {
-    UserRun r;
-    r.fs.SetFile("KALOUSER.LOG", FileOf(users));
-    r.Load();
-    r.Rank(kRankings[k]);
-    EXPECT_EQ(Names(r.users), want[k]) << "ranking " << static_cast<int>(kRankings[k]);
-  }
-}
-
-TEST(Users, NoUsersNothingSorted) {
+TEST(Users, NoUsersAnEmptyFile) {
   UserRun r;
   r.Load();
   ASSERT_NE(r.fs.Find("KALOUSER.LOG"), nullptr);  // created empty
   EXPECT_EQ(r.users.userCount(), 0);
-  for (UserRanking ranking : kRankings) r.Rank(ranking);
-  EXPECT_EQ(r.Dots(), 0);
+  r.Rank(UserRanking::Calls);
   SaveUserTable(r.fs, r.users);
-  TopUsers top;
-  FillTopUploaders(r.users, top);
   EXPECT_EQ(*r.fs.Find("KALOUSER.LOG"), "");
-  EXPECT_TRUE(FieldIsUnset(top.uploaders[0].userName));
-}
-
-TEST(Users, TopFillWithFewerThanTenUsers) {
-  UserRun r;
-  r.fs.SetFile("KALOUSER.LOG", FileOf({User("ANN", 1, 0, 0, 2), User("BEN", 1, 0, 4, 0),
-                                       User("CY", 1, 0, 0, 0), User("DEE", 1, 0, 1, 6)}));
-  TopUsers top;
-  for (int k = 0; k < 10; ++k) {
-    for (TopUserEntry* e : {&top.uploaders[k], &top.downloaders[k]}) {
-      SetTextField(e->userName, "OLD");
-      e->count = 99;
-    }
-  }
-  r.Load();
-  r.Rank(UserRanking::Uploads);
-  FillTopUploaders(r.users, top);
-  r.Rank(UserRanking::Downloads);
-  FillTopDownloaders(r.users, top);
-
-  struct Want {
-    const TopUserEntry& entry;
-    std::string name;
-    int count;
-  };
-  const Want want[] = {
-      {top.uploaders[0], "BEN", 4},   {top.uploaders[1], "DEE", 1},   {top.uploaders[2], "", 0},
-      {top.uploaders[3], "", 0},      {top.uploaders[4], "OLD", 99},  {top.uploaders[9], "OLD", 99},
-      {top.downloaders[0], "DEE", 6}, {top.downloaders[1], "ANN", 2}, {top.downloaders[2], "", 0},
-      {top.downloaders[3], "", 0},    {top.downloaders[4], "OLD", 99}, {top.downloaders[9], "OLD", 99},
-  };
-  int k = 0;
-  for (const Want& w : want) {
-    EXPECT_EQ(FieldText(w.entry.userName), PadOrCut(w.name, 30)) << k;
-    EXPECT_EQ(w.entry.count, w.count) << k;
-    ++k;
-  }
-}
-
-TEST(Users, TopFillCopiesTheWholeNameAndStopsAtTen) {
-  UserRun r;
-  std::vector<UserRecord> users;
-  for (int k = 1; k <= 12; ++k) users.push_back(User("U" + std::to_string(k), 1, 0, 20 - k));
-  UserRecord odd = User("", 1, 0, 50);
-  std::memcpy(odd.userName, "NUL\0INSIDE", 10);  // bytes past the text are kept as they are
-  users.push_back(odd);
-  r.fs.SetFile("KALOUSER.LOG", FileOf(users));
-  r.Load();
-  r.Rank(UserRanking::Uploads);
-  TopUsers top;
-  FillTopUploaders(r.users, top);
-  EXPECT_EQ(FieldText(top.uploaders[0].userName), FieldText(odd.userName));
-  EXPECT_EQ(top.uploaders[0].count, 50);
-  EXPECT_EQ(TrimBlanks(FieldText(top.uploaders[9].userName)), "U9");
-  EXPECT_EQ(top.uploaders[9].count, 11);
-  EXPECT_TRUE(FieldIsUnset(top.downloaders[0].userName));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "file_bytes.h"
-#include "files/user_file.h"
+#include "files/user_totals.h"
 #include "testing/memory_file_system.h"
 #include "text/coding.h"
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,17 @@ namespace kalo {
 namespace {
 
 // The four windows of a run.
-void OpenBanner(Console& c) { c.OpenWindow(1, 1, 6, 78, 79, 2, 1, 0); }
-void OpenThankYou(Console& c) { c.OpenWindow(20, 15, 3, 50, 30, 3, 0, 1); }
-void OpenStatus(Console& c) { c.OpenWindow(9, 4, 6, 74, 1, 2, 0, 1); }
-void OpenProgress(Console& c) { c.OpenWindow(7, 2, 3, 78, 9, 2, 2, 0); }
+constexpr Attribute kOnRed{Color::White, Color::Red};     // 79
+constexpr Attribute kOnBlue{Color::White, Color::Blue};   // 31
+constexpr Attribute kYellow{Color::Yellow, Color::Black};  // 14
+void OpenBanner(Console& c) { c.OpenWindow({1, 1, 6, 78, kOnRed, Frame::Double, Shadow::LeftAndBelow}); }
+void OpenThankYou(Console& c) {
+  c.OpenWindow({20, 15, 3, 50, {Color::Yellow, Color::Blue}, Frame::DoubleAcrossSingleDown, Shadow::None});
+}
+void OpenStatus(Console& c) { c.OpenWindow({9, 4, 6, 74, {Color::Blue, Color::Black}, Frame::Double, Shadow::None}); }
+void OpenProgress(Console& c) {
+  c.OpenWindow({7, 2, 3, 78, {Color::LightBlue, Color::Black}, Frame::Double, Shadow::RightAndBelow});
+}
 
 // A screen where every cell differs from its neighbours, so that any cell
 // a window failed to put back shows.
@@ -25,7 +33,7 @@ void FillPattern(Console& c) {
   for (int r = 1; r <= Console::kRows; ++r) {
     std::string row;
     for (int col = 1; col <= Console::kColumns; ++col) row += static_cast<char>('!' + (r * 7 + col) % 90);
-    c.WriteAt(r, 1, row, (r + 3) % 16 + 32);
+    c.WriteAt(r, 1, row, Attribute::FromByte(static_cast<uint8_t>((r + 3) % 16 + 32)));
   }
 }
 
@@ -47,7 +55,7 @@ TEST(ShowCentered, StartsAtFortyLessHalfTheLengthRoundedHalfToEven) {
        }) {
     Console c;
     c.ClearScreen();
-    c.ShowCentered(8, t.text, 14);
+    c.ShowCentered(8, t.text, kYellow);
     int length = static_cast<int>(t.text.size());
     EXPECT_EQ(Text(c, 8, t.column, length), t.text) << t.text;
     EXPECT_EQ(c.At(8, t.column - 1).ch, ' ') << t.text;
@@ -63,8 +71,8 @@ TEST(ShowCentered, AThirtyOneCharacterTitleCoversThePreviousOneExactly) {
   Console c;
   c.ClearScreen();
   OpenProgress(c);
-  c.ShowCentered(8, "Making the Statistics Bulletins", 14);
-  c.ShowCentered(8, "   Loading This Months Users   ", 14);
+  c.ShowCentered(8, "Making the Statistics Bulletins", kYellow);
+  c.ShowCentered(8, "   Loading This Months Users   ", kYellow);
   EXPECT_EQ(Text(c, 8, 24, 31), "   Loading This Months Users   ");
   EXPECT_EQ(c.At(8, 23).ch, ' ');
   EXPECT_EQ(c.At(8, 23).attr, 9);  // the progress window's inside
@@ -145,20 +153,20 @@ TEST(WindowKit, ClosingInReverseOrderPutsBackEveryCell) {
   const std::string withThankYou = c.Dump();
   OpenStatus(c);
   EXPECT_EQ(c.OpenWindows(), 3);
-  c.WriteAt(11, 10, "written inside the status window", 14);
+  c.WriteAt(11, 10, "written inside the status window", kYellow);
 
-  c.CloseWindow(1);
+  c.CloseWindow();
   EXPECT_EQ(c.Dump(), withThankYou);
-  c.CloseWindow(1);
+  c.CloseWindow();
   EXPECT_EQ(c.Dump(), withBanner);
   OpenProgress(c);  // overlaps the banner's shadow row
-  c.CloseWindow(1);
+  c.CloseWindow();
   EXPECT_EQ(c.Dump(), withBanner);
-  c.CloseWindow(1);
+  c.CloseWindow();
   EXPECT_EQ(c.Dump(), original);
   EXPECT_EQ(c.OpenWindows(), 0);
 
-  c.CloseWindow(1);  // none open: nothing happens
+  c.CloseWindow();  // none open: nothing happens
   EXPECT_EQ(c.Dump(), original);
 }
 
@@ -166,8 +174,8 @@ TEST(WindowKit, AWindowThatDoesNotFitIsRefused) {
   Console c;
   FillPattern(c);
   const std::string original = c.Dump();
-  c.OpenWindow(24, 10, 5, 20, 79, 2, 0, 0);  // below the last row
-  c.OpenWindow(3, 70, 4, 20, 79, 2, 0, 0);   // past the last column
+  c.OpenWindow({24, 10, 5, 20, kOnRed, Frame::Double, Shadow::None});  // below the last row
+  c.OpenWindow({3, 70, 4, 20, kOnRed, Frame::Double, Shadow::None});   // past the last column
   EXPECT_EQ(c.OpenWindows(), 0);
   EXPECT_EQ(c.Dump(), original);
 }
@@ -179,21 +187,21 @@ Console ScreenAfterScan() {
   c.ClearScreen();
   c.HideCursor();
   OpenBanner(c);
-  c.ShowCentered(1, "[ Kaloscope Ver. 4.0 ]", 79);
+  c.ShowCentered(1, "[ Kaloscope Ver. 4.0 ]", kOnRed);
   c.SetTextArea(10, 22);
-  c.SetColor(15, 1);
-  c.WriteAt(9, 2, " Caller # 1234  JOHN DOE   12:34  06-01-93  2400 Bps", 31);
+  c.SetColor(kOnBlue);
+  c.WriteAt(9, 2, " Caller # 1234  JOHN DOE   12:34  06-01-93  2400 Bps", kOnBlue);
   for (int i = 1; i <= 5; ++i) c.PrintLine("      event line " + std::to_string(i), Echo::No);
   return c;
 }
 
 TEST(TextArea, ClearingItLeavesBannerProgressWindowAndRowNineAlone) {
   Console c = ScreenAfterScan();
-  c.SetColor(15, 0);
+  c.SetColor({Color::White, Color::Black});
   c.ClearTextArea();
-  c.ShowCentered(8, "Making the Statistics Bulletins", 14);
+  c.ShowCentered(8, "Making the Statistics Bulletins", kYellow);
   OpenProgress(c);
-  c.ShowCentered(8, "Making the Statistics Bulletins", 14);
+  c.ShowCentered(8, "Making the Statistics Bulletins", kYellow);
   c.PrintLine("......", Echo::No);
   const std::string rowsOneToNine = [&] {
     std::string s;
@@ -204,7 +212,7 @@ TEST(TextArea, ClearingItLeavesBannerProgressWindowAndRowNineAlone) {
   for (int r = 1; r <= 9; ++r)
     for (int col = 1; col <= 80; ++col) attrs.push_back(c.At(r, col).attr);
 
-  c.SetColor(15, 1);
+  c.SetColor(kOnBlue);
   c.ClearTextArea();
   std::string after;
   for (int r = 1; r <= 9; ++r) after += c.RowText(r);
@@ -235,26 +243,27 @@ TEST(TextArea, ClearingBlanksWhateverWasWrittenThere) {
   for (int round = 0; round < 3000; ++round) {
     switch (next(8)) {
       case 0:
-        c.WriteAt(next(27), next(82), "written", 30);
+        c.WriteAt(next(27), next(82), "written", {Color::Yellow, Color::Blue});
         break;
       case 1:
         c.PrintLine(std::string(static_cast<size_t>(next(100)), 'x'), Echo::No);
         break;
       case 2:
-        c.OpenWindow(next(25) + 1, next(70) + 1, 3, 10, 9, 2, next(3), 0);
+        c.OpenWindow({next(25) + 1, next(70) + 1, 3, 10, {Color::LightBlue, Color::Black}, Frame::Double,
+                      static_cast<Shadow>(next(3))});
         break;
       case 3:
-        c.CloseWindow(0);
+        c.CloseWindow();
         break;
       case 4:
-        c.SetColor(next(16), next(8));
+        c.SetColor({static_cast<Color>(next(16)), static_cast<Color>(next(8))});
         break;
       case 5:
         c.Dot();
         break;
       default: {
         c.ClearTextArea();
-        const uint8_t attr = static_cast<uint8_t>(c.CurrentAttribute() & 0x70) | 7;
+        const uint8_t attr = static_cast<uint8_t>(c.CurrentColor().Byte() & 0x70) | 7;
         for (int r = 10; r <= 22; ++r) {
           for (int col = 1; col <= 80; ++col) {
             ASSERT_EQ(c.At(r, col).ch, ' ') << round << " " << r << "," << col;
@@ -266,15 +275,88 @@ TEST(TextArea, ClearingBlanksWhateverWasWrittenThere) {
   }
 }
 
+// A listener that watches the screen: with it no line ever waits.
+struct Watching : ConsoleListener {
+  bool WatchesScreen() const override { return true; }
+};
+
+// Lines shown while nobody watches may wait and be dropped at the next
+// clearing; whatever comes between, the screen, the cursor and the colour
+// end as on a watched screen, where every line is written at once.
+TEST(TextArea, LinesThatWaitEndAsIfWrittenAtOnce) {
+  Console waiting, plain;
+  Watching watching;
+  plain.SetListener(&watching);
+  uint32_t seed = 5;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % n);
+  };
+  for (Console* c : {&waiting, &plain}) {
+    c->ClearScreen();
+    c->SetTextArea(10, 22);
+  }
+  for (int round = 0; round < 4000; ++round) {
+    const int what = next(12);
+    const int a = next(90), b = next(32);
+    const std::string text(static_cast<size_t>(next(85)), static_cast<char>('a' + round % 26));
+    for (Console* c : {&waiting, &plain}) {
+      switch (what) {
+        case 0:
+          c->WriteAt(a % 27, a, "direct", {Color::Yellow, Color::Blue});
+          break;
+        case 1:
+          c->ClearTextArea();
+          break;
+        case 2:
+          c->Dot();
+          break;
+        case 3:
+          c->Tab(a % 82);
+          break;
+        case 4:
+          c->SetColor({static_cast<Color>(b % 16), static_cast<Color>(b % 8)});
+          break;
+        case 5:
+          c->WriteAtCursor("12", Attribute::OfForegroundNumber(b % 16));
+          break;
+        case 6:
+          c->PrintLine(text, Echo::No);
+          break;
+        default:  // the lines of a scan
+          c->ShowLine(7, Attribute::OfForegroundNumber(b), text);
+      }
+    }
+    if (round % 97 == 0 || round == 3999) {
+      waiting.WriteWaitingLines();
+      ASSERT_EQ(waiting.Dump(), plain.Dump()) << round;
+      ASSERT_EQ(waiting.CursorRow(), plain.CursorRow()) << round;
+      ASSERT_EQ(waiting.CursorColumn(), plain.CursorColumn()) << round;
+      ASSERT_EQ(waiting.CurrentColor(), plain.CurrentColor()) << round;
+    }
+  }
+}
+
+TEST(TextArea, TheScreenIsNotReadWhileLinesWait) {
+  Console c;
+  c.SetTextArea(10, 22);
+  c.ShowLine(7, {Color::Yellow, Color::Black}, "a line of the log");
+  EXPECT_THROW(c.Dump(), std::logic_error);
+  EXPECT_THROW(c.CursorRow(), std::logic_error);
+  c.WriteWaitingLines();
+  EXPECT_EQ(Text(c, 10, 7, 17), "a line of the log");
+  EXPECT_EQ(c.CursorRow(), 11);
+}
+
 TEST(TextArea, ClosingTheProgressWindowBringsBackTheCallerLine) {
   Console c = ScreenAfterScan();
   const std::string callerLine = c.RowText(9);
-  c.SetColor(15, 0);
+  c.SetColor({Color::White, Color::Black});
   c.ClearTextArea();
   OpenProgress(c);
   EXPECT_NE(c.RowText(9), callerLine);
-  c.ShowCentered(8, "Making the Statistics Bulletins", 14);
-  c.CloseWindow(1);
+  c.ShowCentered(8, "Making the Statistics Bulletins", kYellow);
+  c.CloseWindow();
   EXPECT_EQ(c.RowText(9), callerLine);
   EXPECT_EQ(c.At(9, 3).attr, 31);
   EXPECT_EQ(c.At(8, 30).attr, 7);
@@ -283,10 +365,10 @@ TEST(TextArea, ClosingTheProgressWindowBringsBackTheCallerLine) {
 TEST(TextArea, OutputScrollsOnlyRowsTenToTwentyTwo) {
   Console c;
   c.ClearScreen();
-  c.WriteAt(9, 1, "row nine", 31);
-  c.WriteAt(23, 1, "row twenty-three", 31);
+  c.WriteAt(9, 1, "row nine", kOnBlue);
+  c.WriteAt(23, 1, "row twenty-three", kOnBlue);
   c.SetTextArea(10, 22);
-  c.SetColor(15, 1);
+  c.SetColor(kOnBlue);
   c.ClearTextArea();
   for (int i = 1; i <= 15; ++i) c.PrintLine("line " + std::to_string(i), Echo::No);
   // 15 lines in 13 rows: the first three scrolled away (the last line end
@@ -333,12 +415,13 @@ TEST(TextArea, TabMovesForwardOrStartsANewLineFirst) {
 
 TEST(TextArea, TextColourAndBlinking) {
   Console c;
-  c.SetColor(15, 1);
-  EXPECT_EQ(c.CurrentAttribute(), 31);
-  c.SetColor(17, 0);  // blinking blue
-  EXPECT_EQ(c.CurrentAttribute(), 128 + 1);
-  c.SetColor(28, 0);  // blinking light red
-  EXPECT_EQ(c.CurrentAttribute(), 128 + 12);
+  c.SetColor(kOnBlue);
+  EXPECT_EQ(c.CurrentColor().Byte(), 31);
+  c.SetColor(Attribute::OfForegroundNumber(17));  // blinking blue
+  EXPECT_EQ(c.CurrentColor().Byte(), 128 + 1);
+  c.SetColor(Attribute::OfForegroundNumber(28));  // blinking light red
+  EXPECT_EQ(c.CurrentColor().Byte(), 128 + 12);
+  EXPECT_EQ(Attribute(Color::LightRed, Color::Black, Blink::Yes).Byte(), 128 + 12);
 }
 
 struct Recorder : ConsoleListener {
@@ -352,7 +435,7 @@ TEST(Echo, OnlyShownTextsAndEchoedLinesReachTheFrontEnd) {
   c.SetListener(&r);
   c.ClearScreen();
   c.SetTextArea(10, 22);
-  c.ShowCentered(8, "Making the Statistics Bulletins", 14);
+  c.ShowCentered(8, "Making the Statistics Bulletins", kYellow);
   c.PrintLine("      JOHN DOE off at 12:58:07", Echo::No);  // a callers-log line
   c.Dot();
   c.Dot();
@@ -365,7 +448,7 @@ TEST(Echo, OnlyShownTextsAndEchoedLinesReachTheFrontEnd) {
   c.Tab(3);  // past column 3: the line ends
   c.Print("pending", Echo::Yes);
   c.FlushMessage();
-  c.WriteAt(9, 2, "direct write", 31);
+  c.WriteAt(9, 2, "direct write", kOnBlue);
   // The empty line after the dots is an echoed line too (a plain front end
   // leaves it out).
   EXPECT_EQ(r.messages, (std::vector<std::string>{"Making the Statistics Bulletins", "",
@@ -376,7 +459,7 @@ TEST(Echo, OnlyShownTextsAndEchoedLinesReachTheFrontEnd) {
 TEST(Dump, RowsOfCharactersThenRowsOfAttributes) {
   Console c;
   c.ClearScreen();
-  c.WriteAt(1, 1, "\xC9Hi", 0x4F);
+  c.WriteAt(1, 1, "\xC9Hi", kOnRed);
   std::string d = c.Dump();
   EXPECT_EQ(d.size(), 25u * 82 + 25u * 162);
   EXPECT_EQ(d.substr(0, 3), "\xC9Hi");

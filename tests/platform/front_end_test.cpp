@@ -40,9 +40,9 @@ TEST(PlainFrontEnd, WritesTrimmedUtf8LinesAndNoEscape) {
   Console c;
   c.SetListener(&plain);
   c.ClearScreen();
-  c.OpenWindow(1, 1, 6, 78, 79, 2, 1, 0);
-  c.ShowCentered(1, "[ Kaloscope Ver. 4.0 ]", 79);
-  c.ShowCentered(8, "   Loading This Months Users   ", 14);
+  c.OpenWindow({1, 1, 6, 78, {Color::White, Color::Red}, Frame::Double, Shadow::LeftAndBelow});
+  c.ShowCentered(1, "[ Kaloscope Ver. 4.0 ]", {Color::White, Color::Red});
+  c.ShowCentered(8, "   Loading This Months Users   ", {Color::Yellow, Color::Black});
   c.PrintLine("\x1b[2J caller line with an escape", Echo::No);
   c.PrintLine("Caf\x82 \x1b[0m", Echo::Yes);
   c.Dot();
@@ -70,11 +70,11 @@ TEST(TerminalFrontEnd, DrawsTheWholeScreenFirstThenOnlyChangedCells) {
   EXPECT_EQ(std::count(out.begin(), out.end(), ' '), 80 * 25);
 
   out.clear();
-  c.WriteAt(12, 30, "A\x1b", 14);
+  c.WriteAt(12, 30, "A\x1b", {Color::Yellow, Color::Black});
   EXPECT_EQ(out, "\x1b[12;30H\x1b[0;93;40mA\u2190");
 
   out.clear();
-  c.WriteAt(12, 30, "A", 14);  // nothing changed
+  c.WriteAt(12, 30, "A", {Color::Yellow, Color::Black});  // nothing changed
   EXPECT_EQ(out, "");
 
   term.Finish(c);
@@ -97,7 +97,7 @@ TEST(TerminalFrontEnd, RedrawsAtABoundedRateAndAlwaysAtTheEnd) {
   EXPECT_EQ(draws, 1);
   c.SetTextArea(10, 22);
   for (int i = 0; i < 10000; ++i) c.Dot();
-  c.WriteAt(9, 2, "last caller", 31);
+  c.WriteAt(9, 2, "last caller", {Color::White, Color::Blue});
   EXPECT_EQ(draws, 1);
   term.Finish(c);
   EXPECT_NE(out.find("last caller"), std::string::npos);

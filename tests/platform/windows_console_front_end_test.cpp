@@ -75,9 +75,9 @@ TEST_F(WindowsConsoleTest, DrawsTheScreenBelowTheCursorInTheConsolesCells) {
   Console console;
   WindowsConsoleFrontEnd front(buffer, std::chrono::milliseconds(0));
   console.SetListener(&front);
-  console.OpenWindow(1, 2, 6, 78, 0x4f, 2, 1, 0);
-  console.WriteAt(3, 30, "Kaloscope \x90t\xe9", 0xce);  // a blinking colour
-  console.WriteAt(25, 80, "\xdb", 0x1f);
+  console.OpenWindow({1, 2, 6, 78, {Color::White, Color::Red}, Frame::Double, Shadow::LeftAndBelow});
+  console.WriteAt(3, 30, "Kaloscope \x90t\xe9", Attribute::FromByte(0xce));  // a blinking colour
+  console.WriteAt(25, 80, "\xdb", Attribute::FromByte(0x1f));
 
   EXPECT_EQ(front.TopRow(), 4);  // the line below the cursor's
   EXPECT_EQ(TextAt(0, 3, 6), L"prompt");
@@ -96,7 +96,7 @@ TEST_F(WindowsConsoleTest, DrawsTheScreenBelowTheCursorInTheConsolesCells) {
 
   // Only the cells that changed are written again.
   ::WriteConsoleOutputCharacterW(buffer, L"Z", 1, COORD{0, 20}, &written);
-  console.WriteAt(2, 10, "Hi", 7);
+  console.WriteAt(2, 10, "Hi", Attribute::FromByte(7));
   EXPECT_EQ(TextAt(9, 5, 2), L"Hi");
   EXPECT_EQ(TextAt(0, 20, 1), L"Z");
 
@@ -120,7 +120,7 @@ TEST_F(WindowsConsoleTest, ABufferWithoutRoomBelowTheCursorScrollsUp) {
   Console console;
   WindowsConsoleFrontEnd front(buffer, std::chrono::milliseconds(0));
   console.SetListener(&front);
-  console.WriteAt(1, 1, "top", 0x1f);
+  console.WriteAt(1, 1, "top", Attribute::FromByte(0x1f));
   EXPECT_EQ(front.TopRow(), 5);  // 30 rows: the last 25
   EXPECT_EQ(TextAt(10, 4, 4), L"last");
   EXPECT_EQ(TextAt(0, 5, 3), L"top");
@@ -138,9 +138,9 @@ TEST_F(WindowsConsoleTest, ASmallerConsoleShowsTheScreensTopLeft) {
   Console console;
   WindowsConsoleFrontEnd front(buffer, std::chrono::milliseconds(0));
   console.SetListener(&front);
-  console.WriteAt(1, 55, "0123456789", 0x1f);  // across the right edge
-  console.WriteAt(20, 1, "row 20", 0x07);
-  console.WriteAt(25, 1, "row 25", 0x07);
+  console.WriteAt(1, 55, "0123456789", Attribute::FromByte(0x1f));  // across the right edge
+  console.WriteAt(20, 1, "row 20", Attribute::FromByte(0x07));
+  console.WriteAt(25, 1, "row 25", Attribute::FromByte(0x07));
   EXPECT_EQ(front.TopRow(), 0);  // the prompt's line scrolled out
   EXPECT_EQ(TextAt(54, 0, 6), L"012345");
   EXPECT_EQ(CellAt(59, 0).Attributes & 0xff, 0x1f);
@@ -161,9 +161,9 @@ TEST_F(WindowsConsoleTest, ChangesWithinTheIntervalWaitForTheEnd) {
   Console console;
   WindowsConsoleFrontEnd front(buffer, std::chrono::hours(1));
   console.SetListener(&front);
-  console.WriteAt(1, 1, "first", 0x07);
+  console.WriteAt(1, 1, "first", Attribute::FromByte(0x07));
   EXPECT_EQ(TextAt(0, 1, 5), L"first");
-  for (int i = 0; i < 40; ++i) console.WriteAt(2, 1 + i, "x", 0x07);
+  for (int i = 0; i < 40; ++i) console.WriteAt(2, 1 + i, "x", Attribute::FromByte(0x07));
   EXPECT_EQ(TextAt(0, 2, 1), L" ");
   front.Finish(console);
   EXPECT_EQ(TextAt(0, 2, 40), std::wstring(40, L'x'));

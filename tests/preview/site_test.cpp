@@ -12,17 +12,14 @@
 #include "preview/board_figures.h"
 #include "preview/site_page.h"
 #include "preview/stats_json.h"
+#include "testing/dos_text.h"
 #include "testing/memory_file_system.h"
 #include "text/coding.h"
 
 namespace kalo::preview {
 namespace {
 
-std::string Dos(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& l : lines) out += l + "\r\n";
-  return out;
-}
+using testing::Dos;
 
 std::string User(const std::string& name, int calls, float minutes) {
   UserRecord r{};

@@ -9,6 +9,7 @@
 
 #include "files/operator_lists.h"
 #include "files/user_file.h"
+#include "files/user_totals.h"
 #include "model/download_table.h"
 #include "model/month_state.h"
 #include "model/settings.h"
@@ -17,16 +18,10 @@
 #include "platform/console.h"
 #include "platform/line_reader.h"
 #include "scan/scanner.h"
+#include "testing/dos_text.h"
 #include "testing/memory_file_system.h"
 
 namespace kalo::testing {
-
-// Lines joined with CR LF after each: the bytes of a DOS text file.
-inline std::string Dos(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines) out += line + "\r\n";
-  return out;
-}
 
 struct ScanRig {
   MemoryFileSystem fs;
@@ -40,7 +35,7 @@ struct ScanRig {
   ScanRig() {
     settings.callersLog = "CALLERS.LOG";
     console.SetTextArea(10, 22);
-    console.SetColor(15, 1);
+    console.SetColor({Color::White, Color::Blue});
   }
 
   // What the scan reads and updates, with the given lists and user totals.
@@ -74,6 +69,7 @@ struct ScanRig {
     UserTotals users(fs);
     const ScanResult result = ScanCallersLog(Input(lists, users), options);
     lists.Close();
+    console.WriteWaitingLines();
     return result;
   }
 
@@ -82,8 +78,10 @@ struct ScanRig {
     return f ? *f : std::string();
   }
 
-  // The text of `row` from `column` on, blanks at the end removed.
-  std::string Row(int row, int column = 1) const {
+  // The text of `row` from `column` on, blanks at the end removed (the
+  // lines that wait written first).
+  std::string Row(int row, int column = 1) {
+    console.WriteWaitingLines();
     std::string t = console.RowText(row).substr(static_cast<size_t>(column - 1));
     while (!t.empty() && t.back() == ' ') t.pop_back();
     return t;

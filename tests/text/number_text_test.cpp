@@ -102,11 +102,20 @@ TEST(NumberText, TextToNumberReadsThePrefix) {
   EXPECT_EQ(TextToNumber("abc"), 0);
   EXPECT_EQ(TextToNumber(""), 0);
   EXPECT_EQ(TextToNumber("  +"), 0);
+  // The callers log's fields: times, dates, counts, call numbers; past
+  // 16,777,216 a float holds only every other whole number.
+  struct Case {
+    const char* field;
+    float value;
+  } cases[] = {
+      {"00", 0},          {" 06", 6},           {"930601", 930601},    {"12 ", 12},
+      {"7.", 7},          {"12,5", 12},         {"+4", 4},             {" 0000000", 0},
+      {"16777217", 16777216}, {"999999999", 1e9f}, {"1234567890", 1234567890.0f}, {"999999999.5", 1e9f},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextToNumber(c.field), c.value) << c.field;
   // The short way for plain digit fields gives what the general reading
   // gives, up to the largest nine-digit numbers, which a float rounds.
-  for (const char* field : {"00", " 06", "1000", "  42", "999999999", "123456789", "16777217", " 0000000",
-                            "1234567890", "12 ", "1.5", "", "12:34", "7.", "12,5", "-3", "+4", " ", "0x1F",
-                            "1234567891234", "999999999.5"}) {
+  for (const char* field : {"1000", "  42", "123456789", "1.5", "", "12:34", "-3", " ", "0x1F", "1234567891234"}) {
     EXPECT_EQ(TextToNumber(field), GeneralTextToNumber(field)) << field;
   }
   for (uint32_t v = 0; v < 4000000000u; v += v / 7 + 1) {
