@@ -101,8 +101,8 @@ std::vector<std::string> MonthArchives(FileSystem& fs, const std::string& folder
   }
 }
 
-void RunMonthEndCommands(RunTransaction& run, const std::string& callersLog, const FinishedMonth& finished,
-                         uint64_t readUpTo) {
+std::string RunMonthEndCommands(RunTransaction& run, const std::string& callersLog, const FinishedMonth& finished,
+                                uint64_t readUpTo) {
   const std::string folder = DosDirectory(callersLog);
   const std::string archive = folder + FreeArchiveName(run, finished, folder);
 
@@ -117,6 +117,7 @@ void RunMonthEndCommands(RunTransaction& run, const std::string& callersLog, con
   if (run.Exists("KALONEWU.LST") && !CopyFile(run, "KALONEWU.LST", listCopy)) {
     throw RunError("KALONEWU.LST", "cannot be copied to " + listCopy + "; the month's new-user list is kept as it is");
   }
+  return archive;
 }
 
 void AnnounceMonthChange(FileSystem& fs, Console& console) {

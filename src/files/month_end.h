@@ -50,9 +50,10 @@ std::vector<std::string> MonthArchives(FileSystem& fs, const std::string& folder
 // archive name in the log's own folder (the first of Jan93.LOG,
 // Jan93_1.LOG ... that is free), and at the commit the log itself is
 // rewritten to hold NEW.LOG and whatever the board added meanwhile. The
-// month's new-user list is copied under the month's name.
-void RunMonthEndCommands(RunTransaction& run, const std::string& callersLog, const FinishedMonth& finished,
-                         uint64_t readUpTo);
+// month's new-user list is copied under the month's name. Returns the
+// archive's path.
+std::string RunMonthEndCommands(RunTransaction& run, const std::string& callersLog, const FinishedMonth& finished,
+                                uint64_t readUpTo);
 
 // Announces the month change and has each file's owner clear the finished
 // month away: the state, the door and bulletin logs, the new-user list and

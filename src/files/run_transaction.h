@@ -113,6 +113,9 @@ class RunTransaction : public FileSystem {
   std::optional<uint64_t> FileSize(const std::string& path) override;
   bool Writable(const std::string& path) override;
   bool FolderExists(const std::string& path) override { return disk_.FolderExists(path); }
+  bool IsFolder(const std::string& path) override { return disk_.IsFolder(path); }
+  bool FolderWritable(const std::string& path) override { return disk_.FolderWritable(path); }
+  std::string HostPath(const std::string& path) override { return disk_.HostPath(path); }
   std::unique_ptr<FileLock> TryLock(const std::string& path) override { return disk_.TryLock(path); }
   // The run's new files reach the disk at the commit, with their names.
   void SyncToDisk(const std::vector<std::string>&, const std::vector<std::string>&) override {}

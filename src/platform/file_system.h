@@ -102,6 +102,16 @@ class FileSystem {
   virtual bool Writable(const std::string& path) = 0;
   // True when the folder of the path exists.
   virtual bool FolderExists(const std::string& path) = 0;
+  // True when the path itself names a folder.
+  virtual bool IsFolder(const std::string& path) = 0;
+  // True when the folder of the path exists and a new file may be made in
+  // it. Nothing is created to find out.
+  virtual bool FolderWritable(const std::string& path) = 0;
+  // The path as the host writes it, for messages: the host's separators,
+  // the case of the parts that exist, from the root ("/srv/bbs/DISPLAY/
+  // STATS.BBS"). A path the host cannot place (a drive no setting maps)
+  // is given as it is.
+  virtual std::string HostPath(const std::string& path) = 0;
   // Takes an exclusive lock on the file (created when missing); nothing
   // when another process holds it. Throws RunError when the file cannot be
   // created.

@@ -257,6 +257,12 @@ bool CopyBytes(const std::string& from, const std::string& to, mode_t mode) {
   return ok;
 }
 
+// The folder of a host path.
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace
 
 std::optional<std::string> ProcessEnvironment(const std::string& name) {
@@ -407,11 +413,27 @@ bool HostFileSystem::Writable(const std::string& path) {
 }
 
 bool HostFileSystem::FolderExists(const std::string& path) {
-  std::string p = Resolve(path);
-  const size_t slash = p.rfind('/');
-  p = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
   struct stat st;
-  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return ::stat(FolderOf(Resolve(path)).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool HostFileSystem::IsFolder(const std::string& path) {
+  struct stat st;
+  return ::stat(Resolve(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool HostFileSystem::FolderWritable(const std::string& path) {
+  const std::string folder = FolderOf(Resolve(path));
+  struct stat st;
+  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string HostFileSystem::HostPath(const std::string& path) {
+  try {
+    return Resolve(path);
+  } catch (const RunError&) {
+    return path;
+  }
 }
 
 std::unique_ptr<FileLock> HostFileSystem::TryLock(const std::string& path) {

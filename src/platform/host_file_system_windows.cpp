@@ -233,6 +233,43 @@ class WindowsFileLock : public FileLock {
   HANDLE h_;
 };
 
+// The folder of a Windows path with its closing "\\", which names also a
+// drive's or a share's root.
+std::string FolderOf(const std::string& path) {
+  const size_t separator = path.find_last_of("\\/");
+  return separator == std::string::npos ? "." : path.substr(0, separator + 1);
+}
+
+// The path with each part that exists written as the disk has it (Windows
+// finds "DISPLAY" for a folder called "Display"); from the first part that
+// does not exist on, as given.
+std::string OnDiskCase(const std::string& path) {
+  const std::string root = RootOf(path);
+  if (root == "\\" || path.size() < root.size()) return path;
+  std::string out = path.substr(0, root.size());
+  size_t at = root.size();
+  bool found = true;
+  while (at < path.size()) {
+    size_t end = path.find_first_of("\\/", at);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(at, end - at);
+    if (found && !part.empty() && part != "." && part != ".." && part.find_first_of("*?") == std::string::npos) {
+      WIN32_FIND_DATAW entry;
+      HANDLE h = ::FindFirstFileW(WideFromUtf8(out + part).c_str(), &entry);
+      if (h == INVALID_HANDLE_VALUE) {
+        found = false;
+      } else {
+        part = Utf8FromWide(entry.cFileName);
+        ::FindClose(h);
+      }
+    }
+    out += part;
+    if (end < path.size()) out += '\\';
+    at = end + 1;
+  }
+  return out;
+}
+
 HANDLE Open(const std::wstring& path, DWORD access, DWORD disposition, DWORD flags = FILE_ATTRIBUTE_NORMAL) {
   return ::CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition, flags, nullptr);
 }
@@ -410,14 +447,26 @@ bool HostFileSystem::Writable(const std::string& path) {
 }
 
 bool HostFileSystem::FolderExists(const std::string& path) {
-  const std::string p = Resolve(path);
-  const size_t separator = p.find_last_of("\\/");
-  // The folder with its closing "\", which names also a drive's or a
-  // share's root.
-  const std::string folder = separator == std::string::npos ? "." : p.substr(0, separator + 1);
-  const DWORD attributes = Attributes(WideFromUtf8(folder));
+  const DWORD attributes = Attributes(WideFromUtf8(FolderOf(Resolve(path))));
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
+
+bool HostFileSystem::IsFolder(const std::string& path) {
+  const DWORD attributes = Attributes(WideFromUtf8(Resolve(path)));
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool HostFileSystem::FolderWritable(const std::string& path) {
+  // Opening the folder asking for the right to add a file checks the
+  // folder's permissions without making anything.
+  HANDLE h = ::CreateFileW(WideFromUtf8(FolderOf(Resolve(path))).c_str(), FILE_ADD_FILE, kShareAll, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  ::CloseHandle(h);
+  return true;
+}
+
+std::string HostFileSystem::HostPath(const std::string& path) { return OnDiskCase(Resolve(path)); }
 
 std::unique_ptr<FileLock> HostFileSystem::TryLock(const std::string& path) {
   HANDLE h = OpenPlain(path, WideFromUtf8(Resolve(path)), GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, "cannot be created");

@@ -84,6 +84,9 @@ class FaultyFileSystem : public FileSystem {
   std::optional<uint64_t> FileSize(const std::string& path) override { return inner_.FileSize(path); }
   bool Writable(const std::string& path) override { return inner_.Writable(path); }
   bool FolderExists(const std::string& path) override { return inner_.FolderExists(path); }
+  bool IsFolder(const std::string& path) override { return inner_.IsFolder(path); }
+  bool FolderWritable(const std::string& path) override { return inner_.FolderWritable(path); }
+  std::string HostPath(const std::string& path) override { return inner_.HostPath(path); }
   std::unique_ptr<FileLock> TryLock(const std::string& path) override { return inner_.TryLock(path); }
   void SyncToDisk(const std::vector<std::string>& files, const std::vector<std::string>& folders) override;
   EntryKind Kind(const std::string& path) override { return inner_.Kind(path); }

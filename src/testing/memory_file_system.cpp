@@ -14,10 +14,16 @@ void MemoryFileSystem::SetReadOnly(const std::string& dosPath, bool readOnly) {
   }
 }
 
-void MemoryFileSystem::AddFolder(const std::string& dosPath) {
+void MemoryFileSystem::AddFolder(const std::string& dosPath, bool writable) {
   std::string k = Key(dosPath);
   while (!k.empty() && k.back() == '\\') k.pop_back();
-  folders_[k] = true;
+  folders_[k] = writable;
+}
+
+std::string MemoryFileSystem::FolderKey(const std::string& path) {
+  std::string dir = DosDirectory(Key(path));
+  while (!dir.empty() && dir.back() == '\\') dir.pop_back();
+  return dir;
 }
 
 void MemoryFileSystem::SetFile(const std::string& dosPath, std::string bytes) {
@@ -33,11 +39,11 @@ const std::string* MemoryFileSystem::Find(const std::string& dosPath) const {
 
 std::shared_ptr<std::string> MemoryFileSystem::Create(const std::string& path) {
   std::string k = Key(path);
-  std::string dir = DosDirectory(k);
-  while (!dir.empty() && dir.back() == '\\') dir.pop_back();
+  const std::string dir = FolderKey(path);
   if (!dir.empty() && !folders_.count(dir)) {
     throw RunError(path, "cannot be created (No such file or directory)");
   }
+  if (!files_.count(k) && !FolderWritable(path)) throw RunError(path, "cannot be created (Permission denied)");
   auto& slot = files_[k];
   if (!slot) slot = std::make_shared<std::string>();
   return slot;
@@ -94,9 +100,21 @@ std::optional<uint64_t> MemoryFileSystem::FileSize(const std::string& path) {
 bool MemoryFileSystem::Writable(const std::string& path) { return readOnly_.count(Key(path)) == 0; }
 
 bool MemoryFileSystem::FolderExists(const std::string& path) {
-  std::string dir = DosDirectory(Key(path));
-  while (!dir.empty() && dir.back() == '\\') dir.pop_back();
+  const std::string dir = FolderKey(path);
   return dir.empty() || folders_.count(dir) > 0;
+}
+
+bool MemoryFileSystem::IsFolder(const std::string& path) {
+  std::string k = Key(path);
+  while (!k.empty() && k.back() == '\\') k.pop_back();
+  return k.empty() || folders_.count(k) > 0;
+}
+
+bool MemoryFileSystem::FolderWritable(const std::string& path) {
+  const std::string dir = FolderKey(path);
+  if (dir.empty()) return true;
+  auto it = folders_.find(dir);
+  return it != folders_.end() && it->second;
 }
 
 std::optional<std::vector<std::string>> MemoryFileSystem::FolderNames(const std::string& folder) {

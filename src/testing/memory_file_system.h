@@ -19,8 +19,9 @@ namespace kalo {
 class MemoryFileSystem : public FileSystem {
  public:
   // Folders that exist besides the current one ("" is always there), in
-  // the form Key() gives them, without the trailing "\".
-  void AddFolder(const std::string& dosPath);
+  // the form Key() gives them, without the trailing "\". No file can be
+  // made in a folder that is not `writable`.
+  void AddFolder(const std::string& dosPath, bool writable = true);
   void SetFile(const std::string& dosPath, std::string bytes);
   // The file's bytes, or nullptr when there is no such file.
   const std::string* Find(const std::string& dosPath) const;
@@ -53,6 +54,10 @@ class MemoryFileSystem : public FileSystem {
   std::optional<uint64_t> FileSize(const std::string& path) override;
   bool Writable(const std::string& path) override;
   bool FolderExists(const std::string& path) override;
+  bool IsFolder(const std::string& path) override;
+  bool FolderWritable(const std::string& path) override;
+  // The path as given: the memory has no host to place it.
+  std::string HostPath(const std::string& path) override { return path; }
   std::unique_ptr<FileLock> TryLock(const std::string& path) override;
   void SyncToDisk(const std::vector<std::string>& files, const std::vector<std::string>& folders) override;
   EntryKind Kind(const std::string& path) override;
@@ -63,7 +68,11 @@ class MemoryFileSystem : public FileSystem {
   std::shared_ptr<std::string> Create(const std::string& path);
   MemoryFileSystem CopyOf(bool afterPowerCut) const;
   std::map<std::string, std::shared_ptr<std::string>> files_;
+  // The folders ("" for the current one is not among them), each with
+  // whether files may be made in it.
   std::map<std::string, bool> folders_;
+  // The folder of a path, as folders_ holds it.
+  static std::string FolderKey(const std::string& path);
   std::set<std::string> readOnly_;
   std::set<std::string> locks_;
   // What has reached the disk of each file's bytes, by the bytes (which a

@@ -237,8 +237,28 @@ TEST_F(HostFileSystemTest, ReadOnlyFilesSizesAndFolders) {
   EXPECT_FALSE(fs.FileSize("BBS\\MISSING.DAT"));
   EXPECT_TRUE(fs.FolderExists("BBS\\MISSING.DAT"));
   EXPECT_FALSE(fs.FolderExists("NOWHERE\\CALLERS.LOG"));
+  EXPECT_TRUE(fs.IsFolder("BBS\\DISPLAY"));
+  EXPECT_FALSE(fs.IsFolder("BBS\\KALOSCOP.DAT"));
+  EXPECT_FALSE(fs.IsFolder("BBS\\MISSING"));
+  EXPECT_TRUE(fs.FolderWritable("BBS\\DISPLAY\\STATS.BBS"));
+  EXPECT_FALSE(fs.FolderWritable("NOWHERE\\STATS.BBS"));
   // (Windows deletes no read-only file, also not when the test cleans up.)
   stdfs::permissions(root_ / "Bbs" / "KALOSCOP.DAT", stdfs::perms::owner_read | stdfs::perms::owner_write);
+}
+
+// Messages name a file as the host does: its separators, the case of the
+// parts that exist, the rest as given; a path on a drive no setting maps
+// as it is.
+TEST_F(HostFileSystemTest, HostPathsForMessages) {
+  HostFileSystem fs = Fs();
+  const std::string host = fs.HostPath("bbs\\display\\NEW\\STATS.BBS");
+  const std::string tail = (stdfs::path("Bbs") / "Display" / "NEW" / "STATS.BBS").string();
+  ASSERT_GT(host.size(), tail.size());
+  EXPECT_EQ(host.substr(host.size() - tail.size()), tail);
+  EXPECT_TRUE(stdfs::path(host).is_absolute()) << host;
+#ifndef _WIN32  // on Windows a drive without the setting is the real one
+  EXPECT_EQ(fs.HostPath("D:\\SF\\CALLERS.LOG"), "D:\\SF\\CALLERS.LOG");
+#endif
 }
 
 // A lock is held against every other holder, also in the same process,
