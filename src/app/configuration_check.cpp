@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "files/board_files.h"
 #include "files/configuration_file.h"
 #include "files/run_transaction.h"
 #include "model/settings.h"
@@ -12,13 +13,36 @@ namespace kalo {
 
 namespace {
 
-// A run's journal that is still there: the next run finishes or undoes the
-// run that wrote it before its own work.
-std::optional<CheckFinding> JournalWaiting(FileSystem& fs) {
+// A run's journal that is still there, as the next run will take it: an
+// earlier run it finishes or undoes before its own work, or one it refuses
+// (the run then stops). Without settings (no configuration to read) only
+// the file's presence is told.
+std::optional<CheckFinding> JournalWaiting(FileSystem& fs, const Settings* settings) {
   if (!fs.Exists(RunTransaction::kJournal)) return std::nullopt;
-  return CheckFinding{false, fs.HostPath(RunTransaction::kJournal),
-                      "an earlier run stopped and left its journal: the next run finishes or undoes that run's work "
-                      "before its own; leave the file where it is"};
+  const std::string where = fs.HostPath(RunTransaction::kJournal);
+  if (!settings) {
+    return CheckFinding{false, where, "an earlier run stopped and left its journal: the next run finishes or undoes "
+                                      "that run's work before its own; leave the file where it is"};
+  }
+  const RunTransaction::Waiting waiting = RunTransaction::Inspect(fs, BoardFiles(*settings));
+  switch (waiting.state) {
+    case RunTransaction::Waiting::State::None:
+      return std::nullopt;
+    case RunTransaction::Waiting::State::Uncommitted:
+      return CheckFinding{false, where, "an earlier run stopped before saving its results and left its journal: "
+                                        "the next run undoes that run's work before its own; leave the file where "
+                                        "it is"};
+    case RunTransaction::Waiting::State::Committed:
+      return CheckFinding{false, where, "an earlier run stopped after saving its results and left its journal: "
+                                        "the next run finishes that run's work before its own; leave the file "
+                                        "where it is"};
+    case RunTransaction::Waiting::State::Refused:
+      break;
+  }
+  return CheckFinding{true, where, "the journal of an earlier run " + waiting.reason +
+                                   ", so a run stops; restore it from a copy, or delete it to start the next run "
+                                   "from the board's files as they are (that run removes the earlier run's "
+                                   "temporary files)"};
 }
 
 class Checker {
@@ -48,8 +72,8 @@ class Checker {
 };
 
 void Checker::Go() {
-  if (auto journal = JournalWaiting(fs_)) report_.findings.push_back(*journal);
   if (!fs_.Exists(kConfigurationFile)) {
+    if (auto journal = JournalWaiting(fs_, nullptr)) report_.findings.push_back(*journal);
     Add(true, cfg_, "the configuration file is missing: run kaloscope in the board's folder, the one that holds it");
     return;
   }
@@ -58,9 +82,11 @@ void Checker::Go() {
   try {
     settings_ = InspectConfiguration(fs_, doors, bulletins, notes_);
   } catch (const RunError& e) {
+    if (auto journal = JournalWaiting(fs_, nullptr)) report_.findings.push_back(*journal);
     Add(true, cfg_, e.Reason());
     return;
   }
+  if (auto journal = JournalWaiting(fs_, &settings_)) report_.findings.push_back(*journal);
   for (const ConfigurationFinding& f : notes_.findings) {
     Add(f.error, f.line > 0 ? cfg_ + ":" + std::to_string(f.line) : cfg_, f.text);
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/configuration_check.h"
+#include "files/journal.h"
 #include "files/run_transaction.h"
 #include "test_support.h"
 #include "testing/memory_file_system.h"
@@ -131,9 +132,14 @@ TEST(ConfigurationCheck, EachFindingWithItsExitCode) {
        andThen(lines({}), [](MemoryFileSystem& fs) { fs.AddFolder("DISPLAY", false); }),
        "KALOSCOP.CFG:3: error: no file can be made in DISPLAY\\ (DISPLAY_DIR)", 1},
       {"an earlier run's journal", andThen(lines({}), [](MemoryFileSystem& fs) {
+         JournalLines journal;
+         fs.SetFile(RunTransaction::kJournal, journal.Header("X00001"));
+       }),
+       "KALOSCOP.JNL: warning: an earlier run stopped before saving its results", 2},
+      {"a damaged journal", andThen(lines({}), [](MemoryFileSystem& fs) {
          fs.SetFile(RunTransaction::kJournal, "KALOSCOPE RUN\tX\r\n");
        }),
-       "KALOSCOP.JNL: warning: an earlier run stopped and left its journal", 2},
+       "KALOSCOP.JNL: error: the journal of an earlier run is damaged", 1},
   };
   for (const Case& c : cases) {
     MemoryFileSystem fs;
@@ -164,7 +170,9 @@ TEST(ConfigurationCheck, TheSummaryCountsTheFindings) {
 TEST(ConfigurationCheck, ChangesNothing) {
   MemoryFileSystem fs;
   GoodBoard(fs, {"CALLERS_LOG = NEW.LOG"});
-  fs.SetFile(RunTransaction::kJournal, "KALOSCOPE RUN\tX\r\nCOMMIT\r\n");
+  JournalLines journal;
+  const std::string header = journal.Header("X00001");
+  fs.SetFile(RunTransaction::kJournal, header + journal.Commit());
   std::map<std::string, std::string> before;
   for (const auto& [key, bytes] : fs.Files()) before[key] = *bytes;
   EXPECT_EQ(CheckConfiguration(fs).ExitCode(), 2);
