@@ -3,7 +3,7 @@
 together do to a Kaloscope board. It is a measurement, not a test: it
 prints its figures and exits 0 whatever it finds.
 
-    bench/interrupt.py [--program build/kaloscope] [--study kills|faults|random|pairs|all]
+    bench/interrupt.py [--program build/kaloscope] [--study kills|faults|powercuts|random|pairs|all]
                        [--trials N] [--calls N] [--verbose]
 
 Studies (all by default, about ten minutes on a small machine):
@@ -16,6 +16,15 @@ Studies (all by default, about ten minutes on a small machine):
   faults  The same boards: each write to a file (not to the standard
           output), each open for writing or creating, each rename and each
           delete fails once (ENOSPC, ENOSPC, EXDEV, EACCES).
+  powercuts
+          The same boards: one traced normal run records every file-system
+          call with the bytes it wrote (strace -e write=all); replaying it
+          gives the board as a power cut would leave it at any point: every
+          name kept, each file holding only what had been flushed to the
+          disk (fsync, fdatasync) and nothing written since (a file never
+          flushed is empty). Cut before every call that changes a name
+          (rename, unlink) or flushes, and after the last one; then normal
+          runs, judged as below, and the temporary files left counted.
   random  A large callers log (--calls, 20000 by default): the program is
           killed at random moments, one to three times in a row
           (--trials per board, 50 by default).
@@ -682,6 +691,242 @@ def faults_study(board, work, verbose):
                        inject_of=lambda name: "error=" + FAULTS[name])
 
 
+# ---------------------------------------------------------------- power cuts
+
+POWER_CALLS = ("execve openat open creat write pwrite64 writev ftruncate fsync fdatasync rename renameat "
+               "renameat2 unlink unlinkat close lseek").split()
+DUMP = re.compile(r"\| [0-9a-f]{5}  (.*)$")
+PATH_IN = re.compile(r"^\d+<(.*?)>")
+NAME_CHANGES = ("rename", "renameat", "renameat2", "unlink", "unlinkat")
+
+
+class Replay:
+    """A board's files as the traced run changed them, and as much of each
+    as had reached the disk."""
+
+    class File:
+        def __init__(self, data=b"", synced=None):
+            self.data, self.synced = bytearray(data), synced
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.names = {}
+        for root, _, names in os.walk(folder):
+            for n in names:
+                p = os.path.join(root, n)
+                with open(p, "rb") as f:
+                    data = f.read()
+                self.names[p] = Replay.File(data, data)
+        self.fds = {}
+
+    def image(self):
+        """The files after a power cut now: {path: bytes}."""
+        return {p: (f.synced if f.synced is not None else b"") for p, f in self.names.items()}
+
+    def path_arg(self, text, which=0):
+        """The `which`-th path argument of a call: a quoted name, from the
+        folder its directory argument (AT_FDCWD</dir> or fd</dir>) names."""
+        dirs = re.findall(r"(?:AT_FDCWD|\d+)<([^>]*)>", text)
+        names = re.findall(r'"((?:[^"\\]|\\.)*)"', text)
+        name = names[which]
+        if name.startswith("/"):
+            return os.path.normpath(name)
+        base = dirs[which] if which < len(dirs) else self.folder
+        return os.path.normpath(os.path.join(base, name))
+
+    def apply(self, name, text, result, data):
+        if name in ("openat", "open", "creat"):
+            m = re.search(r"= (\d+)<(.*?)>", " = " + result)
+            if not m:
+                return
+            fd, path = int(m.group(1)), m.group(2)
+            flags = text
+            f = self.names.get(path)
+            if f is None:
+                if "O_CREAT" not in flags and name != "creat":
+                    return
+                f = self.names[path] = Replay.File()
+            if "O_TRUNC" in flags or name == "creat":
+                del f.data[:]
+            self.fds[fd] = [f, 0, "O_APPEND" in flags]
+            return
+        if name in NAME_CHANGES:
+            if not result.strip().startswith("0"):
+                return
+            if name.startswith("rename"):
+                old, new = self.path_arg(text, 0), self.path_arg(text, 1)
+                if old in self.names:
+                    self.names[new] = self.names.pop(old)
+            else:
+                self.names.pop(self.path_arg(text, 0), None)
+            return
+        m = PATH_IN.match(text)
+        fd = int(text.split("<")[0]) if m else None
+        state = self.fds.get(fd)
+        if state is None and m and name in ("fsync", "fdatasync") and m.group(1) in self.names:
+            state = [self.names[m.group(1)], 0, False]
+        if state is None:
+            return
+        f = state[0]
+        if name == "close":
+            self.fds.pop(fd, None)
+        elif name in ("write", "writev", "pwrite64"):
+            n = int(result.split()[0]) if result.split() and result.split()[0].isdigit() else 0
+            data = data[:n]
+            if name == "pwrite64":
+                at = int(text.rsplit(",", 1)[1].strip())
+            else:
+                at = len(f.data) if state[2] else state[1]
+            if len(f.data) < at:
+                f.data.extend(b"\0" * (at - len(f.data)))
+            f.data[at:at + len(data)] = data
+            if name != "pwrite64":
+                state[1] = at + len(data)
+        elif name == "ftruncate":
+            size = int(text.rsplit(",", 1)[1].strip())
+            if len(f.data) > size:
+                del f.data[size:]
+            else:
+                f.data.extend(b"\0" * (size - len(f.data)))
+        elif name in ("fsync", "fdatasync"):
+            # By the name strace gives the descriptor: threads that flush
+            # side by side reuse descriptor numbers, and their calls may be
+            # listed in another order than they were made.
+            f = self.names.get(m.group(1), f)
+            if result.strip().startswith("0"):
+                f.synced = bytes(f.data)
+        elif name == "lseek":
+            parts = [x.strip() for x in text.split(",")]
+            r = result.split()[0] if result.split() else "-1"
+            if r.lstrip("-").isdigit() and int(r) >= 0:
+                state[1] = int(r)
+
+
+def dumped_bytes(area):
+    """The bytes of one line of strace's dump: up to 16 in columns of
+    three, a blank more after the eighth."""
+    out = bytearray()
+    for i in range(16):
+        at = 3 * i + (1 if i >= 8 else 0)
+        token = area[at:at + 2]
+        if not re.fullmatch(r"[0-9a-f]{2}", token):
+            break
+        out.append(int(token, 16))
+    return out
+
+
+def power_cut_trace(board, folder, trace):
+    """The calls of a traced normal run: (name, arguments, result, bytes
+    written), in the order they were made."""
+    board.fresh(folder)
+    cmd = ["strace", "-f", "-y", "-qq", "-o", trace, "-e", "trace=" + ",".join(POWER_CALLS),
+           "-e", "write=all", board.program]
+    code = subprocess.run(cmd, cwd=folder, env=board.env, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL, timeout=300).returncode
+    if code != 0 or snapshot(folder) != board.ref_a:
+        print("  note: the traced normal run on %s did not match the reference" % board.name)
+    calls, pending, last = [], {}, None
+    with open(trace, errors="surrogateescape") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            d = DUMP.search(line)
+            if d and last is not None:
+                last[3].extend(dumped_bytes(d.group(1)))
+                continue
+            m = re.match(r"^(\d+)\s+(?:(\w+)\((.*)|<\.\.\. (\w+) resumed>(.*))$", line)
+            if not m:
+                continue
+            tid = m.group(1)
+            if m.group(2):
+                name, rest = m.group(2), m.group(3)
+                if rest.endswith("<unfinished ...>"):
+                    pending[tid] = (name, rest[:-len("<unfinished ...>")])
+                    last = None
+                    continue
+            else:
+                name, head = pending.pop(tid, (m.group(4), ""))
+                rest = head + m.group(5)
+            # strace pads a call's result with blanks: "...)   = 0".
+            end = re.search(r"\)\s+= (.*)$", rest)
+            args, result = (rest[:end.start()], end.group(1)) if end else (rest, "?")
+            last = [name, args, result, bytearray()]
+            calls.append(last)
+    return calls
+
+
+def write_image(image, start, folder, root):
+    """The files of `image` (host paths below `root`) as a board folder."""
+    shutil.rmtree(folder, ignore_errors=True)
+    shutil.copytree(start, folder)
+    for r, _, names in os.walk(folder):
+        for n in names:
+            os.remove(os.path.join(r, n))
+    for path, data in image.items():
+        rel = os.path.relpath(path, root)
+        if rel.startswith(".."):
+            continue
+        target = os.path.join(folder, rel)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        with open(target, "wb") as f:
+            f.write(data)
+
+
+def temporaries(folder):
+    return [os.path.join(r, n) for r, _, names in os.walk(folder) for n in names
+            if re.match(r"KS[0-9A-Z]{1,6}\.\d{3}$", n, re.I) or ".$" in n]
+
+
+def powercut_study(board, work, verbose):
+    tally = Tally("powercuts", board.name)
+    t0 = time.monotonic()
+    folder = os.path.join(work, "board")
+    trace = os.path.join(work, "trace.txt")
+    calls = power_cut_trace(board, folder, trace)
+    root = os.path.realpath(folder)
+    replay = Replay(os.path.realpath(board.start))
+    # The replay runs on the paths of the traced folder.
+    replay = Replay.__new__(Replay)
+    replay.folder, replay.fds, replay.names = root, {}, {}
+    for r, _, names in os.walk(board.start):
+        for n in names:
+            p = os.path.join(r, n)
+            with open(p, "rb") as f:
+                data = f.read()
+            replay.names[os.path.join(root, os.path.relpath(p, board.start))] = Replay.File(data, data)
+    points = [i for i, c in enumerate(calls) if c[0] in NAME_CHANGES + ("fsync", "fdatasync")]
+    images = []
+    at = 0
+    for i in points + [len(calls)]:
+        while at < i:
+            name, args, result, data = calls[at]
+            replay.apply(name, args, result, bytes(data))
+            at += 1
+        label = "before %s %s" % (calls[i][0], calls[i][1][:60]) if i < len(calls) else "after the run"
+        images.append((label, replay.image()))
+    print("  powercuts, %s: %d file-system calls traced, %d points" % (board.name, len(calls), len(images)))
+    sys.stdout.flush()
+    left = 0
+    seen = {}
+    cutdir = os.path.join(work, "cut")
+    for label, image in images:
+        write_image(image, board.start, cutdir, root)
+        key = state_key(cutdir)
+        if key in seen:
+            tally.notes["points that left the files of an earlier point (its result taken)"] += 1
+            verdict, extra = seen[key]
+        else:
+            verdict = settle(board, cutdir)
+            extra = len(temporaries(cutdir))
+            seen[key] = (verdict, extra)
+        left += extra
+        if extra:
+            tally.remarks.append("%d temporary files left after %s" % (extra, label))
+        tally.add(verdict, label, verbose)
+    tally.notes["temporary files left after the normal runs (all points)"] += left
+    tally.seconds = time.monotonic() - t0
+    return tally
+
+
 MARKERS = ["Checking for presence of KALOSCOP.DAT", "Loading DAILY DATA LOG files!",
            "Making the Statistics Bulletins", "Checking Time called Statistics",
            "Reviewing New Users Information", "Checking Door Usages Statistics",
@@ -810,7 +1055,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--program", default=os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                                       "..", "build", "kaloscope"))
-    ap.add_argument("--study", choices=["kills", "faults", "random", "pairs", "all"], default="all")
+    ap.add_argument("--study", choices=["kills", "faults", "powercuts", "random", "pairs", "all"], default="all")
     ap.add_argument("--trials", type=int, default=None,
                     help="random-kill trials per board (50) and pairs per board (50)")
     ap.add_argument("--calls", type=int, default=20000, help="calls of the large log")
@@ -820,9 +1065,9 @@ def main():
     program = os.path.abspath(args.program)
     if not os.access(program, os.X_OK):
         sys.exit("no program at " + program)
-    if args.study in ("kills", "faults", "all") and not shutil.which("strace"):
-        sys.exit("strace is needed for the kills and faults studies")
-    studies = ["kills", "faults", "random", "pairs"] if args.study == "all" else [args.study]
+    if args.study in ("kills", "faults", "powercuts", "all") and not shutil.which("strace"):
+        sys.exit("strace is needed for the kills, faults and power cut studies")
+    studies = ["kills", "faults", "powercuts", "random", "pairs"] if args.study == "all" else [args.study]
     rng = random.Random(args.seed)
     env = dict(os.environ, KALOSCOPE_SEED="7")
     for k in list(env):
@@ -834,7 +1079,7 @@ def main():
         work = os.path.join(base, "work")
         os.makedirs(work)
         small = []
-        if {"kills", "faults", "pairs"} & set(studies):
+        if {"kills", "faults", "powercuts", "pairs"} & set(studies):
             small = [mid_month_board(program, env, base), month_change_board(program, env, base)]
         for study in studies:
             print("== %s" % study)
@@ -843,6 +1088,8 @@ def main():
                 boards_done = [kills_study(b, work, args.verbose) for b in small]
             elif study == "faults":
                 boards_done = [faults_study(b, work, args.verbose) for b in small]
+            elif study == "powercuts":
+                boards_done = [powercut_study(b, work, args.verbose) for b in small]
             elif study == "random":
                 boards_done = []
                 for month_end in (False, True):

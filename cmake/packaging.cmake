@@ -3,8 +3,8 @@
 #
 #   Windows build          a .zip: kaloscope.exe and kaloscope-preview.exe
 #                          at the top, README.txt and LICENSE.txt with CR LF
-#                          line ends, stats.schema.json, the demo board in
-#                          demo\
+#                          line ends, stats.schema.json, the pictures
+#                          README.txt shows, the demo board in demo\
 #   KALOSCOPE_PACKAGE=ON   a .deb (programs linked dynamically, Debian's
 #                          changelog and copyright, manual pages compressed,
 #                          Depends from dpkg-shlibdeps)
@@ -22,6 +22,26 @@ foreach(page kaloscope.1 kaloscope-preview.1)
                         "the version of project()")
   endif()
 endforeach()
+
+# The files the README links to (its pictures) go beside it in every
+# package, at the same relative places, so that the packaged README links
+# nothing missing. kalo_readme_links(DESTINATION) installs them.
+file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
+# (A link's "](" becomes "LINK(" first: a bracket in a list item would
+# join it to the next.)
+string(REPLACE "](" " LINK(" readme "${readme}")
+string(REGEX MATCHALL "LINK\\([^):#]+\\)" readme_links "${readme}")
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+function(kalo_readme_links destination)
+  foreach(link ${readme_links})
+    string(REGEX REPLACE "^LINK\\(|\\)$" "" path "${link}")
+    if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${path})
+      message(FATAL_ERROR "README.md links ${path}, which does not exist")
+    endif()
+    get_filename_component(folder ${path} DIRECTORY)
+    install(FILES ${PROJECT_SOURCE_DIR}/${path} DESTINATION ${destination}/${folder})
+  endforeach()
+endfunction()
 
 set(CPACK_PACKAGE_NAME kaloscope)
 set(CPACK_PACKAGE_VENDOR "The Kaloscope developers")
@@ -56,6 +76,7 @@ if(WIN32)
     install(FILES ${PROJECT_BINARY_DIR}/zip/${to} DESTINATION .)
   endforeach()
   install(FILES ${PROJECT_SOURCE_DIR}/docs/stats.schema.json DESTINATION .)
+  kalo_readme_links(.)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/demo/ DESTINATION demo)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
@@ -88,6 +109,7 @@ install(FILES ${PROJECT_BINARY_DIR}/compressed/kaloscope.1.gz ${PROJECT_BINARY_D
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(FILES README.md docs/stats.schema.json DESTINATION ${CMAKE_INSTALL_DOCDIR})
+kalo_readme_links(${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY demo/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/demo)
 install(PROGRAMS contrib/kaloscope-watch DESTINATION ${CMAKE_INSTALL_DATADIR}/kaloscope/contrib)
 install(FILES contrib/dosbox/KALOEVNT.BAT DESTINATION ${CMAKE_INSTALL_DATADIR}/kaloscope/contrib/dosbox)

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "files/board_files.h"
 #include "files/configuration_file.h"
 #include "files/month_end.h"
 #include "files/operator_lists.h"
@@ -154,8 +155,12 @@ RunOutcome RebuildHistory(FileSystem& disk, Clock& clock, const std::function<vo
   // a month.
   return AloneInTheFolder(disk, [&] {
     // A run that stopped half way is finished or undone first, as the next
-    // run would: its month end may have added a line.
-    switch (RunTransaction::Recover(disk)) {
+    // run would (on the board's own files, which the configuration names):
+    // its month end may have added a line.
+    DoorTable doors = NewDoorTable();
+    BulletinTable bulletins = NewBulletinTable();
+    const BoardFiles board(ReadConfiguration(disk, doors, bulletins));
+    switch (RunTransaction::Recover(disk, board)) {
       case RunTransaction::Leftover::Completed:
         progress("The last run had saved its results: its work is finished now");
         break;
@@ -167,7 +172,7 @@ RunOutcome RebuildHistory(FileSystem& disk, Clock& clock, const std::function<vo
     }
     if (auto lines = RebuiltLines(disk, ReadRunDate(clock.Today()), progress)) {
       RunTransaction run(disk, runId);
-      run.Begin();
+      run.Begin(board);
       WriteHistoryLines(run, *lines);
       run.Commit();
     }

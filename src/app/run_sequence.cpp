@@ -1,5 +1,7 @@
 #include "app/run_sequence.h"
 
+#include <cmath>
+#include <cstdio>
 #include <exception>
 #include <new>
 #include <optional>
@@ -11,6 +13,7 @@
 #include "bulletins/ranking_bulletins.h"
 #include "bulletins/statistics_bulletins.h"
 #include "bulletins/writer.h"
+#include "files/board_files.h"
 #include "files/bulletin_log.h"
 #include "files/configuration_file.h"
 #include "files/door_log.h"
@@ -33,6 +36,7 @@
 #include "model/user_record.h"
 #include "platform/text_file.h"
 #include "scan/scanner.h"
+#include "text/basic_text.h"
 #include "text/calendar.h"
 
 namespace kalo {
@@ -66,46 +70,8 @@ void Release(std::vector<T>& table) {
   std::vector<T>().swap(table);
 }
 
-// One run: the services it is given and the data it owns, passed to each
-// phase as the pieces that phase reads and writes.
-class Run {
- public:
-  Run(FileSystem& disk, Console& console, Clock& clock, Random& random, const std::string& runId,
-      const RunOptions& options)
-      : disk_(disk), fs_(disk, runId), options_(options), console_(console), today_(ReadRunDate(clock.Today())),
-        colors_(random) {}
-
-  void Go();
-
- private:
-  // A bulletin phase begins: the text area cleared, its title on row 8.
-  void Phase(const char* title) {
-    console_.ClearTextArea();
-    console_.ShowCentered(8, title, kTitleText);
-  }
-  void ShowStartUp();
-  void FinishEarlierRun();
-  ScanResult Scan(std::optional<ScanResume> resume);
-
-  // The disk itself, and the run's view of it: every change the run makes
-  // through fs_ becomes visible at its commit.
-  FileSystem& disk_;
-  RunTransaction fs_;
-  const RunOptions options_;
-  Console& console_;
-  const RunDate today_;
-  ColorDraws colors_;
-  BulletinServices bulletins_{fs_, console_, colors_};
-
-  Settings settings_;
-  MonthlyState state_;
-  DoorTable doorTable_ = NewDoorTable();
-  BulletinTable bulletinTable_ = NewBulletinTable();
-  DownloadTable downloads_;
-};
-
-void Run::ShowStartUp() {
-  Console& con = console_;
+// The start-up display: the banner, thank-you and status windows.
+void ShowStartUp(Console& con) {
   con.ClearScreen();
   con.HideCursor();
   con.OpenWindow(kBannerWindow);
@@ -119,34 +85,109 @@ void Run::ShowStartUp() {
   con.ShowCentered(12, "Checking for presence of KALOSCOP.DAT", {Color::LightCyan, Color::Black});
 }
 
-void Run::FinishEarlierRun() {
-  switch (RunTransaction::Recover(disk_)) {
+// A failure's message, its file as the host names it.
+std::string Describe(FileSystem& fs, const RunError& e) {
+  return e.Path().empty() ? e.Reason() : fs.HostPath(e.Path()) + ": " + e.Reason();
+}
+
+// One run: the services it is given and the data it owns, passed to each
+// phase as the pieces that phase reads and writes.
+class Run {
+ public:
+  Run(FileSystem& disk, Console& console, Clock& clock, Random& random, const std::string& runId,
+      const RunOptions& options, RunOutcome& outcome)
+      : disk_(disk),
+        fs_(disk, runId),
+        options_(options),
+        console_(console),
+        today_(ReadRunDate(clock.Today())),
+        colors_(random),
+        outcome_(outcome) {}
+
+  void Go();
+
+ private:
+  // A bulletin phase begins: the text area cleared, its title on row 8.
+  void Phase(const char* title) {
+    console_.ClearTextArea();
+    console_.ShowCentered(8, title, kTitleText);
+  }
+  BoardFiles FinishEarlierRun();
+  ScanResult Scan(std::optional<ScanResume> resume);
+  // A line for the sysop even on a run that goes well: `text` in the text
+  // area, `message` in plain lines and among the outcome's warnings.
+  void Warn(const std::string& text, const std::string& message) {
+    console_.PrintLine(text, message);
+    outcome_.warnings.push_back(message);
+  }
+
+  // The disk itself, and the run's view of it: every change the run makes
+  // through fs_ becomes visible at its commit.
+  FileSystem& disk_;
+  RunTransaction fs_;
+  const RunOptions options_;
+  Console& console_;
+  const RunDate today_;
+  ColorDraws colors_;
+  BulletinServices bulletins_{fs_, console_, colors_};
+  RunOutcome& outcome_;
+
+  Settings settings_;
+  MonthlyState state_;
+  DoorTable doorTable_ = NewDoorTable();
+  BulletinTable bulletinTable_ = NewBulletinTable();
+  DownloadTable downloads_;
+};
+
+BoardFiles Run::FinishEarlierRun() {
+  // What an earlier run left is finished or undone on the board's own
+  // files only, which the configuration names: it is read here as the disk
+  // has it (and again below, in its place among the phases).
+  DoorTable doors = NewDoorTable();
+  BulletinTable bulletins = NewBulletinTable();
+  BoardFiles board(ReadConfiguration(disk_, doors, bulletins));
+  const char* said = nullptr;
+  switch (RunTransaction::Recover(disk_, board)) {
     case RunTransaction::Leftover::Completed:
-      console_.ShowCentered(11, "The last run had saved its results: its work is finished now",
-                            {Color::LightGreen, Color::Black});
+      said = "The last run had saved its results: its work is finished now";
       break;
     case RunTransaction::Leftover::Undone:
-      console_.ShowCentered(11, "The last run stopped before saving its results: it is undone",
-                            {Color::LightGreen, Color::Black});
+      said = "The last run stopped before saving its results: it is undone";
       break;
     case RunTransaction::Leftover::None:
       break;
   }
+  if (said) {
+    console_.ShowCentered(11, said, {Color::LightGreen, Color::Black});
+    outcome_.warnings.emplace_back(said);
+  }
+  return board;
 }
 
 ScanResult Run::Scan(std::optional<ScanResume> resume) {
   OperatorLists lists(fs_);
   const std::string& logName = settings_.callersLog;
-  if (logName.empty()) throw RunError("KALOSCOP.CFG", "CALLERS_LOG is not set");
-  // A missing callers log is created empty, on the disk at once: the board
-  // may create it too, and an empty log is no change of the run's.
-  if (!disk_.Exists(logName)) {
-    if (!disk_.FolderExists(logName)) {
-      throw RunError(logName, "cannot be created: its folder " + DosDirectory(logName) +
-                                  " does not exist; check CALLERS_LOG in KALOSCOP.CFG");
+  if (logName.empty()) {
+    throw RunError(kConfigurationFile, "CALLERS_LOG is not set; add the line CALLERS_LOG = the board's callers log");
+  }
+  try {
+    // A missing callers log is created empty, on the disk at once: the
+    // board may create it too, and an empty log is no change of the run's.
+    if (!disk_.Exists(logName)) {
+      if (!disk_.FolderExists(logName)) {
+        throw RunError(logName, "cannot be created: its folder " + disk_.HostPath(DosDirectory(logName)) +
+                                    " does not exist");
+      }
+      TouchFile(disk_, logName);
+      const std::string advice = " did not exist and was created empty; check CALLERS_LOG in KALOSCOP.CFG";
+      Warn(DosFileName(logName) + advice, disk_.HostPath(logName) + advice);
     }
-    TouchFile(disk_, logName);
-    console_.PrintLine(DosFileName(logName) + " did not exist and was created empty; check CALLERS_LOG in KALOSCOP.CFG");
+    // One the run cannot read stops it here, naming the setting; the scan
+    // opens it for itself.
+    fs_.OpenRead(logName);
+  } catch (const RunError& e) {
+    if (e.Path().empty()) throw;  // a stop asked for, not the file
+    throw RunError(e.Path(), e.Reason() + "; check CALLERS_LOG in KALOSCOP.CFG");
   }
   // The board may be writing to the log: a call still going on, and a
   // last line without its line end, are left for the next run.
@@ -164,9 +205,8 @@ void Run::Go() {
 
   // The tables are created with the run. The start-up windows; what an
   // earlier run left half done, finished or undone.
-  ShowStartUp();
-  FinishEarlierRun();
-  fs_.Begin();
+  ShowStartUp(con);
+  fs_.Begin(FinishEarlierRun());
 
   // The state, the configuration and the daily data logs.
   LoadedState loaded = LoadStateFile(fs_, today_.day);
@@ -189,8 +229,11 @@ void Run::Go() {
   con.SetColor({Color::White, Color::Blue});
 
   // The scan of the callers log.
+  const float callsBefore = state_.EventCounters[Event::Calls];
   const ScanResult scan = Scan(std::move(resume));
   const bool monthChanged = scan.monthChanged;
+  outcome_.callsCounted = static_cast<int>(state_.EventCounters[Event::Calls] - callsBefore);
+  outcome_.callsInMonth = static_cast<int>(state_.EventCounters[Event::Calls]);
 
   // The progress window, over the scan's caller line.
   con.SetColor({Color::White, Color::Black});
@@ -286,12 +329,14 @@ void Run::Go() {
 
   // The month end, on the run that found the first call of a new month.
   if (monthChanged) {
-    RunMonthEndCommands(fs_, settings_.callersLog, scan.finished, scan.bytesRead);
+    outcome_.monthEnded = scan.finished;
+    outcome_.archive = disk_.HostPath(RunMonthEndCommands(fs_, settings_.callersLog, scan.finished, scan.bytesRead));
     AnnounceMonthChange(fs_, con);
   }
 
   // The commit point: every file the run changed, at once.
   fs_.Commit();
+  outcome_.bulletinsWritten = bulletins_.written;
 
   // The windows close; the text area is left clear.
   con.CloseWindow();  // the progress window
@@ -304,6 +349,9 @@ void Run::Go() {
 RunOutcome AloneInTheFolder(FileSystem& fs, const std::function<void()>& work) {
   RunOutcome outcome;
   try {
+    // A folder without the configuration is no board: the run stops before
+    // it leaves anything there, its lock file too.
+    RequireConfiguration(fs);
     const std::unique_ptr<FileLock> lock = fs.TryLock("KALOSCOP.LCK");
     if (!lock) {
       outcome.exitCode = kAnotherRunExitCode;
@@ -313,7 +361,7 @@ RunOutcome AloneInTheFolder(FileSystem& fs, const std::function<void()>& work) {
     work();
   } catch (const RunError& e) {
     outcome.exitCode = 1;
-    outcome.error = e.what();
+    outcome.error = Describe(fs, e);
   } catch (const std::bad_alloc&) {
     outcome.exitCode = 1;
     outcome.error = "out of memory";
@@ -326,8 +374,15 @@ RunOutcome AloneInTheFolder(FileSystem& fs, const std::function<void()>& work) {
 
 RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& random, const std::string& runId,
                         const RunOptions& options) {
-  // The run's changes are undone as it is left (destroyed) uncommitted.
-  const RunOutcome outcome = AloneInTheFolder(fs, [&] { Run(fs, console, clock, random, runId, options).Go(); });
+  // Without a configuration the run stops with its start-up windows shown.
+  if (!fs.Exists(kConfigurationFile)) ShowStartUp(console);
+  // The run's changes are undone as it is left (destroyed) uncommitted;
+  // what it did goes to the outcome as it goes.
+  RunOutcome outcome;
+  const RunOutcome alone =
+      AloneInTheFolder(fs, [&] { Run(fs, console, clock, random, runId, options, outcome).Go(); });
+  outcome.exitCode = alone.exitCode;
+  outcome.error = alone.error;
   if (outcome.exitCode == 1) {
     // The windows stay as they are. Before the text area is set up the
     // message goes below the start-up windows, not over the banner.
@@ -338,6 +393,32 @@ RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& 
   // The screen as the run left it, for whoever reads it next.
   console.WriteWaitingLines();
   return outcome;
+}
+
+std::string SummaryLine(const RunOutcome& outcome, const std::string& today, double timeOfDay) {
+  // The date as YYYY-MM-DD, which reads the same to every sysop.
+  const int seconds = static_cast<int>(std::floor(timeOfDay));
+  char clockText[16];
+  std::snprintf(clockText, sizeof clockText, "%02d:%02d:%02d", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
+  const std::string when = "kaloscope " + Mid(today, 7, 4) + "-" + Left(today, 2) + "-" + Mid(today, 4, 2) + " " +
+                           clockText;
+  if (outcome.exitCode != 0) {
+    return when + (StartsWith(outcome.error, "stopped ") ? " " : " stopped: ") + outcome.error;
+  }
+  std::string line = when + " done: " + CountText(outcome.callsCounted, "call", "calls") + " counted, " +
+                     std::to_string(outcome.callsInMonth);
+  std::string month;
+  if (outcome.monthEnded.month != 0) {
+    char year[8];
+    std::snprintf(year, sizeof year, "%02d", outcome.monthEnded.year % 100);
+    month = TrimBlanks(MonthName(outcome.monthEnded.month)) + " " + year;
+    line += " in " + month;
+  } else {
+    line += " in the month so far";
+  }
+  line += ", " + CountText(outcome.bulletinsWritten, "bulletin", "bulletins") + " written";
+  if (!month.empty()) line += "; month end: the callers log of " + month + " is kept as " + outcome.archive;
+  return line;
 }
 
 }  // namespace kalo

@@ -3,7 +3,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "model/month_state.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -15,6 +17,17 @@ struct RunOutcome {
   // the folder.
   int exitCode = 0;
   std::string error;  // the message of a run that did not end normally
+
+  // What the run did, for its summary.
+  int callsCounted = 0;      // the calls this run counted
+  int callsInMonth = 0;      // the month's calls after it (at a month end, the finished month's)
+  int bulletinsWritten = 0;  // bulletins written, each a .BBS and a .CLR file
+  FinishedMonth monthEnded;  // the month a month end finished; month 0 when none did
+  std::string archive;       // where that month's callers log is kept, as the host names it
+
+  // What the sysop should know of a run even when it went well (an earlier
+  // run finished or undone, a callers log created empty), in order.
+  std::vector<std::string> warnings;
 };
 
 struct RunOptions {
@@ -30,7 +43,8 @@ constexpr int kAnotherRunExitCode = 3;
 // Runs `work` as the one run at work in the folder (KALOSCOP.LCK; the
 // system lets go of the lock when the process ends, however it ends):
 // exit code 3 when another holds it, 1 with the message when `work` stops
-// on an error.
+// on an error, or at once, leaving no file, when the folder has no
+// KALOSCOP.CFG.
 RunOutcome AloneInTheFolder(FileSystem& fs, const std::function<void()>& work);
 
 // Runs the whole sequence on the given platform, one run at a time in a
@@ -42,5 +56,9 @@ RunOutcome AloneInTheFolder(FileSystem& fs, const std::function<void()>& work);
 // 0-9 and A-Z) names the run's new files.
 RunOutcome RunKaloscope(FileSystem& fs, Console& console, Clock& clock, Random& random,
                         const std::string& runId = "000000", const RunOptions& options = {});
+
+// The one line that ends a run's output: when it started (`today` as
+// MM-DD-YYYY, `timeOfDay` in seconds), and what it did or why it stopped.
+std::string SummaryLine(const RunOutcome& outcome, const std::string& today, double timeOfDay);
 
 }  // namespace kalo

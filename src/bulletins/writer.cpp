@@ -75,12 +75,11 @@ void BulletinWriter::Line(std::string_view text) {
 }
 
 void BulletinWriter::Announce() {
-  if (!colorPass_) {
-    services_.console.PrintLine("Updating the Mono Bulletin");
-  } else {
-    services_.console.PrintLine();
-    services_.console.PrintLine("Updating the Color Bulletin");
-  }
+  // The screen has no room for the file's name; plain lines name it.
+  const char* text = colorPass_ ? "Updating the Color Bulletin" : "Updating the Mono Bulletin";
+  const std::string& name = colorPass_ ? files_.color : files_.plain;
+  if (colorPass_) services_.console.PrintLine();
+  services_.console.PrintLine(text, std::string(text) + " " + services_.fs.HostPath(name));
 }
 
 const std::string& BulletinWriter::DrawColor() {
@@ -98,7 +97,14 @@ void BulletinWriter::Write(const PassOptions& options, const std::function<void(
     if (options.announce) Announce();
     if (options.proceed && !options.proceed()) return;
     content_.clear();
-    file_ = std::make_unique<WholeFileWriter>(services_.fs, name);
+    try {
+      file_ = std::make_unique<WholeFileWriter>(services_.fs, name);
+    } catch (const RunError& e) {
+      if (e.Path().empty()) throw;  // a stop asked for, not the file
+      // The folder or the name is wrong: the settings that give them.
+      const std::string keys = files_.key.empty() ? "DISPLAY_DIR" : "DISPLAY_DIR and " + files_.key;
+      throw RunError(e.Path(), e.Reason() + "; check " + keys + " in KALOSCOP.CFG");
+    }
     try {
       lines(*this);
       file_->Write(content_);
@@ -111,6 +117,7 @@ void BulletinWriter::Write(const PassOptions& options, const std::function<void(
     }
     file_.reset();
     content_.clear();
+    if (color) ++services_.written;
   }
 }
 

@@ -44,6 +44,7 @@ struct BulletinServices {
   FileSystem& fs;
   Console& console;
   ColorDraws& colors;
+  int written = 0;  // the bulletins written whole, both files
 };
 
 // How a bulletin runs its two passes.

@@ -60,24 +60,12 @@ void CopyStart(FileSystem& fs, const std::string& source, uint64_t bytes, const 
 
 NewCallersLog::NewCallersLog(FileSystem& fs) : out_(fs.OpenWrite(kNewLog, WriteMode::Truncate)) {}
 
-NewCallersLog::~NewCallersLog() = default;
-
 void NewCallersLog::Line(std::string_view text) {
-  pending_ += text;
-  pending_ += "\r\n";
-  if (pending_.size() >= kWriteChunk) Flush();
+  out_.Write(text);
+  out_.Write("\r\n");
 }
 
-void NewCallersLog::Flush() {
-  if (pending_.empty()) return;
-  out_->Write(pending_);
-  pending_.clear();
-}
-
-void NewCallersLog::Close() {
-  Flush();
-  out_->Close();
-}
+void NewCallersLog::Close() { out_.Close(); }
 
 std::string ArchiveName(const FinishedMonth& finished) {
   std::string year = TrimmedNumberText(static_cast<float>(finished.year));
@@ -113,8 +101,8 @@ std::vector<std::string> MonthArchives(FileSystem& fs, const std::string& folder
   }
 }
 
-void RunMonthEndCommands(RunTransaction& run, const std::string& callersLog, const FinishedMonth& finished,
-                         uint64_t readUpTo) {
+std::string RunMonthEndCommands(RunTransaction& run, const std::string& callersLog, const FinishedMonth& finished,
+                                uint64_t readUpTo) {
   const std::string folder = DosDirectory(callersLog);
   const std::string archive = folder + FreeArchiveName(run, finished, folder);
 
@@ -129,6 +117,7 @@ void RunMonthEndCommands(RunTransaction& run, const std::string& callersLog, con
   if (run.Exists("KALONEWU.LST") && !CopyFile(run, "KALONEWU.LST", listCopy)) {
     throw RunError("KALONEWU.LST", "cannot be copied to " + listCopy + "; the month's new-user list is kept as it is");
   }
+  return archive;
 }
 
 void AnnounceMonthChange(FileSystem& fs, Console& console) {

@@ -18,21 +18,18 @@
 
 namespace kalo {
 
-// NEW.LOG, created (or emptied) when the rollover starts; written a piece
-// at a time, so that a long log is neither held whole in memory nor
+// NEW.LOG, created (or emptied) when the rollover starts; written through
+// a buffer, so that a long log is neither held whole in memory nor
 // written a line at a time.
 class NewCallersLog {
  public:
   explicit NewCallersLog(FileSystem& fs);
-  ~NewCallersLog();
   // `text` and CR LF.
   void Line(std::string_view text);
   void Close();
 
  private:
-  void Flush();
-  std::unique_ptr<WriteStream> out_;
-  std::string pending_;
+  BufferedWriteStream out_;
 };
 
 // The archive name of a finished month's callers log: the month's first
@@ -53,9 +50,10 @@ std::vector<std::string> MonthArchives(FileSystem& fs, const std::string& folder
 // archive name in the log's own folder (the first of Jan93.LOG,
 // Jan93_1.LOG ... that is free), and at the commit the log itself is
 // rewritten to hold NEW.LOG and whatever the board added meanwhile. The
-// month's new-user list is copied under the month's name.
-void RunMonthEndCommands(RunTransaction& run, const std::string& callersLog, const FinishedMonth& finished,
-                         uint64_t readUpTo);
+// month's new-user list is copied under the month's name. Returns the
+// archive's path.
+std::string RunMonthEndCommands(RunTransaction& run, const std::string& callersLog, const FinishedMonth& finished,
+                                uint64_t readUpTo);
 
 // Announces the month change and has each file's owner clear the finished
 // month away: the state, the door and bulletin logs, the new-user list and

@@ -11,16 +11,13 @@ namespace {
 
 const char* const kNewUserList = "KALONEWU.LST";
 constexpr size_t kUploadNameWidth = 15;
-// A list's lines go to its file in pieces of about this size.
-constexpr size_t kPiece = 1 << 16;
 
 }  // namespace
 
 struct OperatorLists::List {
   explicit List(const char* path) : path(path) {}
   const char* path;
-  std::unique_ptr<WriteStream> out;  // open from the first line on
-  std::string waiting;               // lines not yet written
+  std::unique_ptr<WriteStream> out;  // open (buffered) from the first line on
 };
 
 OperatorLists::OperatorLists(FileSystem& fs)
@@ -29,19 +26,15 @@ OperatorLists::OperatorLists(FileSystem& fs)
       asleep_(std::make_unique<List>("KALOTOUT.LST")),
       uploads_(std::make_unique<List>("KALOUPLD.LST")),
       unrecognised_(std::make_unique<List>("KALOTEST.LST")) {
-  uploads_->out = fs_.OpenWrite(uploads_->path, WriteMode::Append);
+  uploads_->out = std::make_unique<BufferedWriteStream>(fs_.OpenWrite(uploads_->path, WriteMode::Append));
 }
 
 OperatorLists::~OperatorLists() = default;
 
 void OperatorLists::Append(List& list, std::string_view a, std::string_view b, std::string_view c,
                            std::string_view d) {
-  if (!list.out) list.out = fs_.OpenWrite(list.path, WriteMode::Append);
-  list.waiting.append(a).append(b).append(c).append(d).append("\r\n");
-  if (list.waiting.size() >= kPiece) {
-    list.out->Write(list.waiting);
-    list.waiting.clear();
-  }
+  if (!list.out) list.out = std::make_unique<BufferedWriteStream>(fs_.OpenWrite(list.path, WriteMode::Append));
+  for (std::string_view part : {a, b, c, d, std::string_view("\r\n")}) list.out->Write(part);
 }
 
 void OperatorLists::NewUser(std::string_view name, std::string_view date) {
@@ -66,8 +59,6 @@ void OperatorLists::Unrecognised(std::string_view line) { Append(*unrecognised_,
 void OperatorLists::Close() {
   for (List* list : {newUsers_.get(), asleep_.get(), uploads_.get(), unrecognised_.get()}) {
     if (!list->out) continue;
-    if (!list->waiting.empty()) list->out->Write(list->waiting);
-    list->waiting.clear();
     auto out = std::move(list->out);
     out->Close();
   }

@@ -2,6 +2,7 @@
 // files named from it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace kalo {
@@ -32,7 +33,14 @@ enum BulletinId {
 struct BulletinPair {
   std::string plain;  // DISPLAY_DIR + base + ".BBS"
   std::string color;  // DISPLAY_DIR + base + ".CLR"
+  std::string key;    // the key that names it, such as STATS_BULL
 };
+
+// The characters of BBSNAME that every bulletin title has room for in its
+// line of 79 characters. The widest title, " The Top 1000 Downloaded files
+// On " + name + " ", is centred by 40 - length / 2 blanks in front: with a
+// longer name it runs past its line, and from 47 characters on it is cut.
+constexpr size_t kBbsNameRoom = 43;
 
 // Each member holds the value of the key named beside it, upper-cased.
 struct Settings {

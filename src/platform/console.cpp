@@ -178,6 +178,11 @@ void Console::PrintLine(std::string_view text, Echo echo) {
   Changed();
 }
 
+void Console::PrintLine(std::string_view text, std::string_view message) {
+  PrintLine(text, Echo::No);
+  if (listener_) listener_->Message(message);
+}
+
 void Console::FlushMessage() {
   if (pendingEcho_ && listener_) listener_->Message(pendingMessage_);
   pendingMessage_.clear();

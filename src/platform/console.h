@@ -165,6 +165,10 @@ class Console {
   // Text at the cursor in the current colour; PrintLine adds a line end.
   void Print(std::string_view text, Echo echo = Echo::Yes);
   void PrintLine(std::string_view text = {}, Echo echo = Echo::Yes);
+  // A line shown as `text` in the cells and heard by the listener as
+  // `message`: plain lines have room for what the 80 columns have not (a
+  // file's full name).
+  void PrintLine(std::string_view text, std::string_view message);
   // Moves the cursor forward to `column` of the current line (a line end
   // first when it is already past it).
   void Tab(int column);

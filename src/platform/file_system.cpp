@@ -29,4 +29,34 @@ std::string DosFileName(std::string_view path) {
   return s == std::string_view::npos ? std::string(path) : std::string(path.substr(s + 1));
 }
 
+BufferedWriteStream::BufferedWriteStream(std::unique_ptr<WriteStream> inner, size_t piece)
+    : inner_(std::move(inner)), piece_(piece) {
+  waiting_.reserve(piece_);
+}
+
+void BufferedWriteStream::Write(std::string_view bytes) {
+  if (waiting_.size() + bytes.size() > piece_) Flush();
+  if (bytes.size() >= piece_) {
+    inner_->Write(bytes);
+  } else {
+    waiting_.append(bytes);
+  }
+}
+
+void BufferedWriteStream::Flush() {
+  if (waiting_.empty()) return;
+  inner_->Write(waiting_);
+  waiting_.clear();
+}
+
+void BufferedWriteStream::Sync() {
+  Flush();
+  inner_->Sync();
+}
+
+void BufferedWriteStream::Close() {
+  Flush();
+  inner_->Close();
+}
+
 }  // namespace kalo

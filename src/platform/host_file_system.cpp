@@ -10,6 +10,12 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace kalo {
@@ -18,7 +24,39 @@ namespace {
 // The error number is taken where the failed call returned, before
 // anything else (a close after a failed flush) can change it.
 [[noreturn]] void Fail(const std::string& dosPath, const std::string& what, int error = errno) {
+  if (error == 0) throw RunError(dosPath, what);
   throw RunError(dosPath, what + " (" + std::strerror(error) + ")");
+}
+
+// The file's data (and the length that reaches it) onto the disk.
+void SyncData(int fd, const std::string& dosPath) {
+  for (;;) {
+#if defined(__APPLE__)
+    if (::fsync(fd) == 0) return;
+#else
+    if (::fdatasync(fd) == 0) return;
+#endif
+    if (errno != EINTR) Fail(dosPath, "cannot be written to the disk");
+  }
+}
+
+const char* const kNotPlain = "is not a plain file (a folder, a pipe or a device); it is left as it is";
+
+// Opens a host file that must be a plain file. A pipe or a device is
+// refused before it is opened, and the open itself does not wait (on a
+// pipe with nobody at its other end), so a run never blocks on one.
+int OpenPlain(const std::string& dosPath, const std::string& host, int flags, const char* failure) {
+  struct stat st;
+  if (::stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) Fail(dosPath, kNotPlain, 0);
+  const int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) Fail(dosPath, failure);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    Fail(dosPath, kNotPlain, 0);
+  }
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status != -1) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  return fd;
 }
 
 bool SameIgnoringCase(const char* a, const std::string& b) {
@@ -90,6 +128,7 @@ class HostWriteStream : public WriteStream {
       left -= static_cast<size_t>(w);
     }
   }
+  void Sync() override { SyncData(fd_, path_); }
   void Close() override {
     if (fd_ < 0) return;
     int fd = fd_;
@@ -141,6 +180,7 @@ class HostRandomFile : public RandomFile {
   void Truncate(uint64_t size) override {
     if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) Fail(path_, "cannot be emptied");
   }
+  void Sync() override { SyncData(fd_, path_); }
   void Close() override {
     if (fd_ < 0) return;
     int fd = fd_;
@@ -215,6 +255,12 @@ bool CopyBytes(const std::string& from, const std::string& to, mode_t mode) {
   if (::close(out) != 0) ok = false;
   if (!ok) ::unlink(to.c_str());
   return ok;
+}
+
+// The folder of a host path.
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace
@@ -300,21 +346,18 @@ bool HostFileSystem::Exists(const std::string& path) {
 }
 
 std::unique_ptr<ReadStream> HostFileSystem::OpenRead(const std::string& path) {
-  int fd = ::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) Fail(path, "cannot be opened for reading");
+  const int fd = OpenPlain(path, Resolve(path), O_RDONLY, "cannot be opened for reading");
   return std::make_unique<HostReadStream>(fd, path);
 }
 
 std::unique_ptr<WriteStream> HostFileSystem::OpenWrite(const std::string& path, WriteMode mode) {
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == WriteMode::Append ? O_APPEND : O_TRUNC);
-  int fd = ::open(Resolve(path).c_str(), flags, 0666);
-  if (fd < 0) Fail(path, "cannot be created");
+  const int flags = O_WRONLY | O_CREAT | (mode == WriteMode::Append ? O_APPEND : O_TRUNC);
+  const int fd = OpenPlain(path, Resolve(path), flags, "cannot be created");
   return std::make_unique<HostWriteStream>(fd, path);
 }
 
 std::unique_ptr<RandomFile> HostFileSystem::OpenRandom(const std::string& path) {
-  int fd = ::open(Resolve(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) Fail(path, "cannot be opened");
+  const int fd = OpenPlain(path, Resolve(path), O_RDWR | O_CREAT, "cannot be opened");
   return std::make_unique<HostRandomFile>(fd, path);
 }
 
@@ -333,6 +376,8 @@ bool HostFileSystem::Replace(const std::string& from, const std::string& to) {
   // The new file keeps the permissions the sysop gave the old one.
   struct stat st;
   const bool existed = ::stat(b.c_str(), &st) == 0;
+  // A folder, a pipe or a device in the file's place is left as it is.
+  if (existed && !S_ISREG(st.st_mode)) return false;
   if (existed) ::chmod(a.c_str(), st.st_mode & 07777);
   if (::rename(a.c_str(), b.c_str()) == 0) return true;
   if (errno != EXDEV) return false;
@@ -368,16 +413,31 @@ bool HostFileSystem::Writable(const std::string& path) {
 }
 
 bool HostFileSystem::FolderExists(const std::string& path) {
-  std::string p = Resolve(path);
-  const size_t slash = p.rfind('/');
-  p = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
   struct stat st;
-  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return ::stat(FolderOf(Resolve(path)).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool HostFileSystem::IsFolder(const std::string& path) {
+  struct stat st;
+  return ::stat(Resolve(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool HostFileSystem::FolderWritable(const std::string& path) {
+  const std::string folder = FolderOf(Resolve(path));
+  struct stat st;
+  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string HostFileSystem::HostPath(const std::string& path) {
+  try {
+    return Resolve(path);
+  } catch (const RunError&) {
+    return path;
+  }
 }
 
 std::unique_ptr<FileLock> HostFileSystem::TryLock(const std::string& path) {
-  const int fd = ::open(Resolve(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) Fail(path, "cannot be created");
+  const int fd = OpenPlain(path, Resolve(path), O_RDWR | O_CREAT, "cannot be created");
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     ::close(fd);
@@ -385,6 +445,81 @@ std::unique_ptr<FileLock> HostFileSystem::TryLock(const std::string& path) {
     Fail(path, "cannot be locked", error);
   }
   return std::make_unique<HostFileLock>(fd);
+}
+
+// Files and folders are flushed by up to this many threads side by side:
+// the disk then serves their flushes together. Measured on the project's
+// VM, 30 small new files: 90-160 ms one after the other, 5-22 ms eight at
+// a time.
+constexpr size_t kSyncThreads = 8;
+
+void HostFileSystem::SyncToDisk(const std::vector<std::string>& files, const std::vector<std::string>& folders) {
+  struct Job {
+    std::string name, host;
+    bool folder;
+  };
+  std::vector<Job> jobs;
+  for (const std::string& file : files) jobs.push_back({file, Resolve(file), false});
+  for (const std::string& folder : folders) {
+    const std::string name = folder.empty() ? "." : folder;
+    jobs.push_back({name, Resolve(name), true});
+  }
+  std::atomic<size_t> next{0};
+  std::mutex mutex;
+  std::optional<RunError> failed;
+  auto work = [&] {
+    for (size_t i; (i = next++) < jobs.size();) {
+      const Job& job = jobs[i];
+      try {
+        const int fd = ::open(job.host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (job.folder ? O_DIRECTORY : 0));
+        if (fd < 0) Fail(job.name, "cannot be opened to write it to the disk");
+        int result;
+        do {
+          result = job.folder ? ::fsync(fd) : ::fdatasync(fd);
+        } while (result != 0 && errno == EINTR);
+        const int error = errno;
+        ::close(fd);
+        // A file system that cannot flush a folder (EINVAL) writes its
+        // names as it will; nothing more can be done there.
+        if (result != 0 && !(job.folder && error == EINVAL)) Fail(job.name, "cannot be written to the disk", error);
+      } catch (const RunError& e) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!failed) failed = e;
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  try {
+    for (size_t t = 1; t < std::min(kSyncThreads, jobs.size()); ++t) threads.emplace_back(work);
+  } catch (const std::system_error&) {
+    // Fewer threads to be had: the rest is done by this one.
+  }
+  work();
+  for (std::thread& t : threads) t.join();
+  if (failed) throw *failed;
+}
+
+EntryKind HostFileSystem::Kind(const std::string& path) {
+  struct stat st;
+  if (::lstat(Resolve(path).c_str(), &st) != 0) return EntryKind::Missing;
+  if (S_ISLNK(st.st_mode)) return EntryKind::Link;
+  if (S_ISDIR(st.st_mode)) return EntryKind::Folder;
+  return S_ISREG(st.st_mode) ? EntryKind::File : EntryKind::Other;
+}
+
+std::string HostFileSystem::Identity(const std::string& path) {
+  const std::string p = Resolve(path);
+  std::vector<char> real(PATH_MAX + 1);
+  if (::realpath(p.c_str(), real.data())) return real.data();
+  // Missing (or a link to nothing): the real folder and the name the
+  // links lead to.
+  const std::string followed = FollowLinks(p);
+  const size_t slash = followed.rfind('/');
+  if (slash == std::string::npos) return followed;
+  const std::string folder = slash == 0 ? "/" : followed.substr(0, slash);
+  if (!::realpath(folder.c_str(), real.data())) return followed;
+  const std::string base = real.data();
+  return base + (base == "/" ? "" : "/") + followed.substr(slash + 1);
 }
 
 }  // namespace kalo

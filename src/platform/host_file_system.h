@@ -43,7 +43,13 @@ class HostFileSystem : public FileSystem {
   std::optional<uint64_t> FileSize(const std::string& path) override;
   bool Writable(const std::string& path) override;
   bool FolderExists(const std::string& path) override;
+  bool IsFolder(const std::string& path) override;
+  bool FolderWritable(const std::string& path) override;
+  std::string HostPath(const std::string& path) override;
   std::unique_ptr<FileLock> TryLock(const std::string& path) override;
+  void SyncToDisk(const std::vector<std::string>& files, const std::vector<std::string>& folders) override;
+  EntryKind Kind(const std::string& path) override;
+  std::string Identity(const std::string& path) override;
   std::optional<std::vector<std::string>> FolderNames(const std::string& folder) override;
 
  private:

@@ -71,8 +71,8 @@ bool ReadOnly(DWORD attributes) {
 // closes it.
 bool ReplaceMovingAside(const std::wstring& from, const std::wstring& to) {
   const std::wstring aside = to + L".$" + std::to_wstring(::GetCurrentProcessId());
-  if (!::MoveFileExW(to.c_str(), aside.c_str(), 0)) return false;
-  if (!::MoveFileExW(from.c_str(), to.c_str(), 0)) {
+  if (!::MoveFileExW(to.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) return false;
+  if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
     const DWORD error = ::GetLastError();
     ::MoveFileExW(aside.c_str(), to.c_str(), 0);
     ::SetLastError(error);
@@ -108,6 +108,11 @@ void CloseFile(HANDLE& h, const std::string& path) {
   HANDLE closing = h;
   h = INVALID_HANDLE_VALUE;
   if (!::CloseHandle(closing)) Fail(path, "cannot be closed");
+}
+
+// The file's data and length onto the disk.
+void FlushFile(HANDLE h, const std::string& path) {
+  if (!::FlushFileBuffers(h)) Fail(path, "cannot be written to the disk");
 }
 
 class WindowsReadStream : public ReadStream {
@@ -149,6 +154,7 @@ class WindowsWriteStream : public WriteStream {
       bytes.remove_prefix(put);
     }
   }
+  void Sync() override { FlushFile(h_, path_); }
   void Close() override { CloseFile(h_, path_); }
 
  private:
@@ -210,6 +216,7 @@ class WindowsRandomFile : public RandomFile {
       Fail(path_, "cannot be emptied");
     }
   }
+  void Sync() override { FlushFile(h_, path_); }
   void Close() override { CloseFile(h_, path_); }
 
  private:
@@ -226,8 +233,65 @@ class WindowsFileLock : public FileLock {
   HANDLE h_;
 };
 
+// The folder of a Windows path with its closing "\\", which names also a
+// drive's or a share's root.
+std::string FolderOf(const std::string& path) {
+  const size_t separator = path.find_last_of("\\/");
+  return separator == std::string::npos ? "." : path.substr(0, separator + 1);
+}
+
+// The path with each part that exists written as the disk has it (Windows
+// finds "DISPLAY" for a folder called "Display"); from the first part that
+// does not exist on, as given.
+std::string OnDiskCase(const std::string& path) {
+  const std::string root = RootOf(path);
+  if (root == "\\" || path.size() < root.size()) return path;
+  std::string out = path.substr(0, root.size());
+  size_t at = root.size();
+  bool found = true;
+  while (at < path.size()) {
+    size_t end = path.find_first_of("\\/", at);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(at, end - at);
+    if (found && !part.empty() && part != "." && part != ".." && part.find_first_of("*?") == std::string::npos) {
+      WIN32_FIND_DATAW entry;
+      HANDLE h = ::FindFirstFileW(WideFromUtf8(out + part).c_str(), &entry);
+      if (h == INVALID_HANDLE_VALUE) {
+        found = false;
+      } else {
+        part = Utf8FromWide(entry.cFileName);
+        ::FindClose(h);
+      }
+    }
+    out += part;
+    if (end < path.size()) out += '\\';
+    at = end + 1;
+  }
+  return out;
+}
+
 HANDLE Open(const std::wstring& path, DWORD access, DWORD disposition, DWORD flags = FILE_ATTRIBUTE_NORMAL) {
   return ::CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition, flags, nullptr);
+}
+
+const char* const kNotPlain = "is not a plain file (a folder, a pipe or a device); it is left as it is";
+
+// Open, for a file that must be a plain file on a disk: a folder is
+// refused before opening, a device or a pipe (CON, NUL, COM1, a named
+// pipe) once opened. `failure` says what could not be done.
+HANDLE OpenPlain(const std::string& dosPath, const std::wstring& wide, DWORD access, DWORD disposition,
+                 const char* failure, DWORD flags = FILE_ATTRIBUTE_NORMAL) {
+  const DWORD attributes = Attributes(wide);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    throw RunError(dosPath, kNotPlain);
+  }
+  HANDLE h = Open(wide, access, disposition, flags);
+  if (h == INVALID_HANDLE_VALUE) Fail(dosPath, failure);
+  if (::GetFileType(h) != FILE_TYPE_DISK) {
+    ::CloseHandle(h);
+    throw RunError(dosPath, kNotPlain);
+  }
+  return h;
 }
 
 }  // namespace
@@ -316,9 +380,8 @@ std::optional<std::vector<std::string>> HostFileSystem::FolderNames(const std::s
 bool HostFileSystem::Exists(const std::string& path) { return IsFile(Attributes(WideFromUtf8(Resolve(path)))); }
 
 std::unique_ptr<ReadStream> HostFileSystem::OpenRead(const std::string& path) {
-  HANDLE h = Open(WideFromUtf8(Resolve(path)), GENERIC_READ, OPEN_EXISTING,
-                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
-  if (h == INVALID_HANDLE_VALUE) Fail(path, "cannot be opened for reading");
+  HANDLE h = OpenPlain(path, WideFromUtf8(Resolve(path)), GENERIC_READ, OPEN_EXISTING, "cannot be opened for reading",
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
   return std::make_unique<WindowsReadStream>(h, path);
 }
 
@@ -326,8 +389,8 @@ std::unique_ptr<WriteStream> HostFileSystem::OpenWrite(const std::string& path, 
   // An append asks for appending only: every write lands at the end, also
   // after another program's.
   const bool append = mode == WriteMode::Append;
-  HANDLE h = Open(WideFromUtf8(Resolve(path)), append ? FILE_APPEND_DATA : GENERIC_WRITE, OPEN_ALWAYS);
-  if (h == INVALID_HANDLE_VALUE) Fail(path, "cannot be created");
+  HANDLE h = OpenPlain(path, WideFromUtf8(Resolve(path)), append ? FILE_APPEND_DATA : GENERIC_WRITE, OPEN_ALWAYS,
+                       "cannot be created");
   // Emptied in place, so that the file keeps what the sysop set on it.
   if (!append && !::SetEndOfFile(h)) {
     const DWORD error = ::GetLastError();
@@ -338,15 +401,14 @@ std::unique_ptr<WriteStream> HostFileSystem::OpenWrite(const std::string& path, 
 }
 
 std::unique_ptr<RandomFile> HostFileSystem::OpenRandom(const std::string& path) {
-  HANDLE h = Open(WideFromUtf8(Resolve(path)), GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
-  if (h == INVALID_HANDLE_VALUE) Fail(path, "cannot be opened");
+  HANDLE h = OpenPlain(path, WideFromUtf8(Resolve(path)), GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, "cannot be opened");
   return std::make_unique<WindowsRandomFile>(h, path);
 }
 
 bool HostFileSystem::Rename(const std::string& from, const std::string& to) {
   const std::wstring a = WideFromUtf8(Resolve(from)), b = WideFromUtf8(Resolve(to));
   if (Attributes(a) == INVALID_FILE_ATTRIBUTES || Attributes(b) != INVALID_FILE_ATTRIBUTES) return false;
-  return MoveRetrying(a, b, 0);
+  return MoveRetrying(a, b, MOVEFILE_WRITE_THROUGH);
 }
 
 bool HostFileSystem::Replace(const std::string& from, const std::string& to) {
@@ -354,14 +416,16 @@ bool HostFileSystem::Replace(const std::string& from, const std::string& to) {
   // The new file keeps the attributes the sysop gave the old one (hidden,
   // system, archive), set before the move so that it never lacks them.
   const DWORD old = Attributes(b);
-  // Windows replaces no read-only file (and nothing waits for one).
+  // Windows replaces no read-only file (and nothing waits for one); a
+  // folder in the file's place is left as it is.
   if (ReadOnly(old)) return false;
+  if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_DIRECTORY)) return false;
   if (IsFile(old)) {
     const DWORD keep =
         old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
     if (keep != 0 && keep != FILE_ATTRIBUTE_ARCHIVE) ::SetFileAttributesW(a.c_str(), keep);
   }
-  return MoveRetrying(a, b, MOVEFILE_REPLACE_EXISTING);
+  return MoveRetrying(a, b, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 bool HostFileSystem::Remove(const std::string& path) {
@@ -383,18 +447,29 @@ bool HostFileSystem::Writable(const std::string& path) {
 }
 
 bool HostFileSystem::FolderExists(const std::string& path) {
-  const std::string p = Resolve(path);
-  const size_t separator = p.find_last_of("\\/");
-  // The folder with its closing "\", which names also a drive's or a
-  // share's root.
-  const std::string folder = separator == std::string::npos ? "." : p.substr(0, separator + 1);
-  const DWORD attributes = Attributes(WideFromUtf8(folder));
+  const DWORD attributes = Attributes(WideFromUtf8(FolderOf(Resolve(path))));
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool HostFileSystem::IsFolder(const std::string& path) {
+  const DWORD attributes = Attributes(WideFromUtf8(Resolve(path)));
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool HostFileSystem::FolderWritable(const std::string& path) {
+  // Opening the folder asking for the right to add a file checks the
+  // folder's permissions without making anything.
+  HANDLE h = ::CreateFileW(WideFromUtf8(FolderOf(Resolve(path))).c_str(), FILE_ADD_FILE, kShareAll, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  ::CloseHandle(h);
+  return true;
+}
+
+std::string HostFileSystem::HostPath(const std::string& path) { return OnDiskCase(Resolve(path)); }
+
 std::unique_ptr<FileLock> HostFileSystem::TryLock(const std::string& path) {
-  HANDLE h = Open(WideFromUtf8(Resolve(path)), GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
-  if (h == INVALID_HANDLE_VALUE) Fail(path, "cannot be created");
+  HANDLE h = OpenPlain(path, WideFromUtf8(Resolve(path)), GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, "cannot be created");
   // The whole file, as far as it could ever reach; held by this handle.
   OVERLAPPED whole{};
   if (!::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) {
@@ -404,6 +479,82 @@ std::unique_ptr<FileLock> HostFileSystem::TryLock(const std::string& path) {
     Fail(path, "cannot be locked", error);
   }
   return std::make_unique<WindowsFileLock>(h);
+}
+
+void HostFileSystem::SyncToDisk(const std::vector<std::string>& files, const std::vector<std::string>& folders) {
+  for (const std::string& path : files) {
+    HANDLE h = Open(WideFromUtf8(Resolve(path)), GENERIC_WRITE, OPEN_EXISTING);
+    if (h == INVALID_HANDLE_VALUE) Fail(path, "cannot be opened to write it to the disk");
+    const BOOL flushed = ::FlushFileBuffers(h);
+    const DWORD error = ::GetLastError();
+    ::CloseHandle(h);
+    if (!flushed) Fail(path, "cannot be written to the disk", error);
+  }
+  // Names reach the disk with the moves themselves (MOVEFILE_WRITE_THROUGH)
+  // and with NTFS's own log; a folder's handle is flushed as well where the
+  // host allows it (it needs write access to the folder), and where it
+  // does not this does nothing.
+  for (const std::string& folder : folders) {
+    const std::string host = folder.empty() ? currentDir_ : Resolve(folder);
+    HANDLE h = ::CreateFileW(WideFromUtf8(host.empty() ? "." : host).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
+                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) continue;
+    ::FlushFileBuffers(h);
+    ::CloseHandle(h);
+  }
+}
+
+EntryKind HostFileSystem::Kind(const std::string& path) {
+  const DWORD attributes = Attributes(WideFromUtf8(Resolve(path)));
+  if (attributes == INVALID_FILE_ATTRIBUTES) return EntryKind::Missing;
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return EntryKind::Link;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EntryKind::Folder;
+  if (attributes & FILE_ATTRIBUTE_DEVICE) return EntryKind::Other;
+  return EntryKind::File;
+}
+
+namespace {
+
+// The full name of an existing file or folder with every link and
+// junction followed, in capitals (Windows names are the same whatever
+// their case); nothing when it cannot be opened.
+std::optional<std::wstring> FinalName(const std::wstring& path) {
+  HANDLE h = ::CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::vector<wchar_t> name(MAX_PATH);
+  DWORD n = ::GetFinalPathNameByHandleW(h, name.data(), static_cast<DWORD>(name.size()), FILE_NAME_NORMALIZED);
+  if (n >= name.size()) {
+    name.resize(n + 1);
+    n = ::GetFinalPathNameByHandleW(h, name.data(), static_cast<DWORD>(name.size()), FILE_NAME_NORMALIZED);
+  }
+  ::CloseHandle(h);
+  if (n == 0 || n >= name.size()) return std::nullopt;
+  std::wstring result(name.data(), n);
+  ::CharUpperBuffW(result.data(), static_cast<DWORD>(result.size()));
+  return result;
+}
+
+}  // namespace
+
+std::string HostFileSystem::Identity(const std::string& path) {
+  std::wstring wide = WideFromUtf8(Resolve(path));
+  std::vector<wchar_t> full(MAX_PATH);
+  DWORD n = ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (n >= full.size()) {
+    full.resize(n + 1);
+    n = ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  }
+  if (n > 0 && n < full.size()) wide.assign(full.data(), n);
+  if (auto reached = FinalName(wide)) return Utf8FromWide(*reached);
+  // Missing: its folder's name and its own, in capitals.
+  const size_t separator = wide.find_last_of(L"\\/");
+  std::wstring name = separator == std::wstring::npos ? wide : wide.substr(separator + 1);
+  ::CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
+  if (separator != std::wstring::npos) {
+    if (auto folder = FinalName(wide.substr(0, separator + 1))) return Utf8FromWide(*folder + L"\\" + name);
+  }
+  ::CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+  return Utf8FromWide(wide);
 }
 
 std::optional<std::string> CurrentFolder() {

@@ -51,8 +51,8 @@ class LineReader {
     ++next_;
     return true;
   }
-  // Passes over whole lines until one that, after any leading blanks,
-  // begins with `upperPrefix` (letters compared without regard to case),
+  // Passes over whole lines until one that, after any leading NUL bytes
+  // and blanks, begins with `upperPrefix` (letters compared without regard to case),
   // and leaves that line to be read next. False at the end of the file,
   // with every line passed over. The prefix's last character must not be a
   // letter: the search runs from one occurrence of it to the next, so most

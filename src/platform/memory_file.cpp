@@ -26,17 +26,21 @@ class MemoryReadStream : public ReadStream {
 
 class MemoryWriteStream : public WriteStream {
  public:
-  explicit MemoryWriteStream(MemoryFile data) : data_(std::move(data)) {}
+  MemoryWriteStream(MemoryFile data, MemoryFileSynced synced) : data_(std::move(data)), synced_(std::move(synced)) {}
   void Write(std::string_view bytes) override { data_->append(bytes); }
+  void Sync() override {
+    if (synced_) synced_(data_);
+  }
   void Close() override {}
 
  private:
   MemoryFile data_;
+  MemoryFileSynced synced_;
 };
 
 class MemoryRandomFile : public RandomFile {
  public:
-  explicit MemoryRandomFile(MemoryFile data) : data_(std::move(data)) {}
+  MemoryRandomFile(MemoryFile data, MemoryFileSynced synced) : data_(std::move(data)), synced_(std::move(synced)) {}
   uint64_t Size() override { return data_->size(); }
   size_t ReadAt(uint64_t offset, char* buffer, size_t n) override {
     if (offset >= data_->size()) return 0;
@@ -49,10 +53,14 @@ class MemoryRandomFile : public RandomFile {
     std::memcpy(data_->data() + offset, bytes.data(), bytes.size());
   }
   void Truncate(uint64_t size) override { data_->resize(size, '\0'); }
+  void Sync() override {
+    if (synced_) synced_(data_);
+  }
   void Close() override {}
 
  private:
   MemoryFile data_;
+  MemoryFileSynced synced_;
 };
 
 }  // namespace
@@ -61,12 +69,12 @@ std::unique_ptr<ReadStream> ReadMemoryFile(MemoryFile file) {
   return std::make_unique<MemoryReadStream>(std::move(file));
 }
 
-std::unique_ptr<WriteStream> WriteMemoryFile(MemoryFile file) {
-  return std::make_unique<MemoryWriteStream>(std::move(file));
+std::unique_ptr<WriteStream> WriteMemoryFile(MemoryFile file, MemoryFileSynced synced) {
+  return std::make_unique<MemoryWriteStream>(std::move(file), std::move(synced));
 }
 
-std::unique_ptr<RandomFile> OpenMemoryFile(MemoryFile file) {
-  return std::make_unique<MemoryRandomFile>(std::move(file));
+std::unique_ptr<RandomFile> OpenMemoryFile(MemoryFile file, MemoryFileSynced synced) {
+  return std::make_unique<MemoryRandomFile>(std::move(file), std::move(synced));
 }
 
 }  // namespace kalo

@@ -35,8 +35,16 @@ class ScratchFileSystem : public FileSystem {
   std::optional<uint64_t> FileSize(const std::string& path) override;
   bool Writable(const std::string&) override { return true; }
   bool FolderExists(const std::string& path) override { return disk_.FolderExists(path); }
+  bool IsFolder(const std::string& path) override { return disk_.IsFolder(path); }
+  // The scratch's files are made in memory, in any folder the disk has.
+  bool FolderWritable(const std::string& path) override { return disk_.FolderExists(path); }
+  std::string HostPath(const std::string& path) override { return disk_.HostPath(path); }
   // Nothing else writes the scratch's files: the lock is always had.
   std::unique_ptr<FileLock> TryLock(const std::string& path) override;
+  // What the scratch holds never reaches the disk.
+  void SyncToDisk(const std::vector<std::string>&, const std::vector<std::string>&) override {}
+  EntryKind Kind(const std::string& path) override { return Exists(path) ? EntryKind::File : EntryKind::Missing; }
+  std::string Identity(const std::string& path) override { return DosPathKey(path); }
 
  private:
   bool OnDisk(const std::string& path) { return visible_(path) && disk_.Exists(path); }

@@ -3,6 +3,7 @@
 // still writing to must stop.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,8 +15,13 @@
 
 namespace kalo {
 
-// A log line as the scan compares it: blanks trimmed at both ends.
-inline std::string_view LogLineText(std::string_view raw) { return TrimBlanksView(raw); }
+// A log line as the scan compares it: blanks trimmed at both ends, and NUL
+// bytes in front dropped (they are no text: a board that writes at its own
+// place in a log made shorter under it leaves a run of them).
+inline std::string_view LogLineText(std::string_view raw) {
+  raw.remove_prefix(std::min(raw.find_first_not_of(std::string_view(" \0", 2)), raw.size()));
+  return TrimBlanksView(raw);
+}
 
 // The line that begins a call record, among the lines of a call.
 inline bool IsCallRecordLine(std::string_view text) { return StartsWith(text, "CALLER #"); }

@@ -19,6 +19,10 @@ class FaultyHandle : public Base {
  public:
   FaultyHandle(FaultyFileSystem& fs, std::unique_ptr<Base> inner, std::string path)
       : fs_(fs), inner_(std::move(inner)), path_(std::move(path)) {}
+  void Sync() override {
+    if (fs_.Step(FileOp::Sync, path_)) Fail(path_, "cannot be written to the disk");
+    inner_->Sync();
+  }
   void Close() override {
     if (closed_) return;
     closed_ = true;
@@ -97,6 +101,8 @@ const char* FileOpName(FileOp op) {
     case FileOp::Rename: return "Rename";
     case FileOp::Replace: return "Replace";
     case FileOp::Remove: return "Remove";
+    case FileOp::Sync: return "Sync";
+    case FileOp::SyncFolder: return "SyncFolder";
   }
   return "?";
 }
@@ -104,6 +110,10 @@ const char* FileOpName(FileOp op) {
 bool FaultyFileSystem::Step(FileOp op, const std::string& path, const std::string& target) {
   FileOpRecord r{static_cast<int>(log_.size()) + 1, op, path, target};
   log_.push_back(r);
+  if (r.number == stopAt_ && stop_) {
+    stop_();
+    throw RunError(path, "the machine stopped here");
+  }
   bool fail = r.number == failAt_;
   if (!failName_.empty() && (op == FileOp::OpenWrite || op == FileOp::OpenRandom) &&
       UpperCase(DosFileName(path)) == UpperCase(failName_)) {
@@ -156,6 +166,16 @@ bool FaultyFileSystem::Replace(const std::string& from, const std::string& to) {
     Done(to);
   }
   return ok;
+}
+
+void FaultyFileSystem::SyncToDisk(const std::vector<std::string>& files, const std::vector<std::string>& folders) {
+  for (const std::string& path : files) {
+    if (Step(FileOp::Sync, path)) Fail(path, "cannot be written to the disk");
+  }
+  for (const std::string& folder : folders) {
+    if (Step(FileOp::SyncFolder, folder)) Fail(folder.empty() ? "." : folder, "cannot have its names written to the disk");
+  }
+  inner_.SyncToDisk(files, folders);
 }
 
 bool FaultyFileSystem::Remove(const std::string& path) {

@@ -1,7 +1,9 @@
 // A FileSystem that wraps another one and fails on demand, for tests of
 // what a run leaves behind when a file cannot be created, the disk fills
-// up or a rename is refused. Every operation is numbered and logged, so a
-// test can first record a normal run and then fail each operation in turn.
+// up or a rename is refused, or when the machine stops (a kill, a power
+// cut) at any point. Every operation is numbered and logged, so a test can
+// first record a normal run and then fail or stop at each operation in
+// turn.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,8 @@ enum class FileOp {
   Rename,
   Replace,
   Remove,
+  Sync,        // a file's bytes to the disk
+  SyncFolder,  // a folder's names to the disk
 };
 
 const char* FileOpName(FileOp op);
@@ -54,6 +58,14 @@ class FaultyFileSystem : public FileSystem {
   void DiskFullAfter(uint64_t bytes) { bytesLeft_ = bytes; }
   // Every Rename and Replace is refused.
   void RefuseRenames(bool refuse = true) { refuseRenames_ = refuse; }
+  // The machine stops before the operation with this number: `stop` is
+  // called (to keep the files as a kill or a power cut leaves them, with
+  // MemoryFileSystem::Copy or AfterPowerCut), then the operation throws
+  // RunError. What the run does after that is not part of the test.
+  void StopAt(int number, std::function<void()> stop) {
+    stopAt_ = number;
+    stop_ = std::move(stop);
+  }
   // Called after every operation that ends a version of a file: a close, a
   // rename or replace (with the new name), a remove.
   void OnFileDone(std::function<void(const std::string& path)> hook) { onDone_ = std::move(hook); }
@@ -72,7 +84,13 @@ class FaultyFileSystem : public FileSystem {
   std::optional<uint64_t> FileSize(const std::string& path) override { return inner_.FileSize(path); }
   bool Writable(const std::string& path) override { return inner_.Writable(path); }
   bool FolderExists(const std::string& path) override { return inner_.FolderExists(path); }
+  bool IsFolder(const std::string& path) override { return inner_.IsFolder(path); }
+  bool FolderWritable(const std::string& path) override { return inner_.FolderWritable(path); }
+  std::string HostPath(const std::string& path) override { return inner_.HostPath(path); }
   std::unique_ptr<FileLock> TryLock(const std::string& path) override { return inner_.TryLock(path); }
+  void SyncToDisk(const std::vector<std::string>& files, const std::vector<std::string>& folders) override;
+  EntryKind Kind(const std::string& path) override { return inner_.Kind(path); }
+  std::string Identity(const std::string& path) override { return inner_.Identity(path); }
   std::optional<std::vector<std::string>> FolderNames(const std::string& folder) override {
     return inner_.FolderNames(folder);
   }
@@ -100,6 +118,8 @@ class FaultyFileSystem : public FileSystem {
   std::vector<FileOpRecord> log_;
   std::optional<FileOpRecord> fired_;
   std::function<void(const std::string&)> onDone_;
+  int stopAt_ = 0;
+  std::function<void()> stop_;
 };
 
 }  // namespace kalo::testing

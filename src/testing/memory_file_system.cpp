@@ -14,14 +14,22 @@ void MemoryFileSystem::SetReadOnly(const std::string& dosPath, bool readOnly) {
   }
 }
 
-void MemoryFileSystem::AddFolder(const std::string& dosPath) {
+void MemoryFileSystem::AddFolder(const std::string& dosPath, bool writable) {
   std::string k = Key(dosPath);
   while (!k.empty() && k.back() == '\\') k.pop_back();
-  folders_[k] = true;
+  folders_[k] = writable;
+}
+
+std::string MemoryFileSystem::FolderKey(const std::string& path) {
+  std::string dir = DosDirectory(Key(path));
+  while (!dir.empty() && dir.back() == '\\') dir.pop_back();
+  return dir;
 }
 
 void MemoryFileSystem::SetFile(const std::string& dosPath, std::string bytes) {
-  files_[Key(dosPath)] = std::make_shared<std::string>(std::move(bytes));
+  auto data = std::make_shared<std::string>(std::move(bytes));
+  synced_[data] = *data;
+  files_[Key(dosPath)] = data;
 }
 
 const std::string* MemoryFileSystem::Find(const std::string& dosPath) const {
@@ -31,11 +39,11 @@ const std::string* MemoryFileSystem::Find(const std::string& dosPath) const {
 
 std::shared_ptr<std::string> MemoryFileSystem::Create(const std::string& path) {
   std::string k = Key(path);
-  std::string dir = DosDirectory(k);
-  while (!dir.empty() && dir.back() == '\\') dir.pop_back();
+  const std::string dir = FolderKey(path);
   if (!dir.empty() && !folders_.count(dir)) {
     throw RunError(path, "cannot be created (No such file or directory)");
   }
+  if (!files_.count(k) && !FolderWritable(path)) throw RunError(path, "cannot be created (Permission denied)");
   auto& slot = files_[k];
   if (!slot) slot = std::make_shared<std::string>();
   return slot;
@@ -55,12 +63,12 @@ std::unique_ptr<WriteStream> MemoryFileSystem::OpenWrite(const std::string& path
   if (readOnly_.count(Key(path))) throw RunError(path, "cannot be created (Permission denied)");
   auto data = Create(path);
   if (mode == WriteMode::Truncate) data->clear();
-  return WriteMemoryFile(data);
+  return WriteMemoryFile(data, [this](const MemoryFile& f) { MarkSynced(f); });
 }
 
 std::unique_ptr<RandomFile> MemoryFileSystem::OpenRandom(const std::string& path) {
   if (readOnly_.count(Key(path))) throw RunError(path, "cannot be opened (Permission denied)");
-  return OpenMemoryFile(Create(path));
+  return OpenMemoryFile(Create(path), [this](const MemoryFile& f) { MarkSynced(f); });
 }
 
 bool MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
@@ -74,7 +82,7 @@ bool MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
 
 bool MemoryFileSystem::Replace(const std::string& from, const std::string& to) {
   auto it = files_.find(Key(from));
-  if (it == files_.end()) return false;
+  if (it == files_.end() || readOnly_.count(Key(to))) return false;
   auto data = it->second;
   files_.erase(it);
   files_[Key(to)] = data;
@@ -92,9 +100,21 @@ std::optional<uint64_t> MemoryFileSystem::FileSize(const std::string& path) {
 bool MemoryFileSystem::Writable(const std::string& path) { return readOnly_.count(Key(path)) == 0; }
 
 bool MemoryFileSystem::FolderExists(const std::string& path) {
-  std::string dir = DosDirectory(Key(path));
-  while (!dir.empty() && dir.back() == '\\') dir.pop_back();
+  const std::string dir = FolderKey(path);
   return dir.empty() || folders_.count(dir) > 0;
+}
+
+bool MemoryFileSystem::IsFolder(const std::string& path) {
+  std::string k = Key(path);
+  while (!k.empty() && k.back() == '\\') k.pop_back();
+  return k.empty() || folders_.count(k) > 0;
+}
+
+bool MemoryFileSystem::FolderWritable(const std::string& path) {
+  const std::string dir = FolderKey(path);
+  if (dir.empty()) return true;
+  auto it = folders_.find(dir);
+  return it != folders_.end() && it->second;
 }
 
 std::optional<std::vector<std::string>> MemoryFileSystem::FolderNames(const std::string& folder) {
@@ -127,6 +147,37 @@ std::unique_ptr<FileLock> MemoryFileSystem::TryLock(const std::string& path) {
   const std::string k = Key(path);
   if (!locks_.insert(k).second) return nullptr;
   return std::make_unique<MemoryFileLock>(locks_, k);
+}
+
+void MemoryFileSystem::SyncToDisk(const std::vector<std::string>& files, const std::vector<std::string>&) {
+  for (const std::string& path : files) {
+    auto it = files_.find(Key(path));
+    if (it == files_.end()) throw RunError(path, "cannot be opened to write it to the disk (No such file or directory)");
+    MarkSynced(it->second);
+  }
+}
+
+EntryKind MemoryFileSystem::Kind(const std::string& path) {
+  const std::string k = Key(path);
+  if (files_.count(k)) return EntryKind::File;
+  std::string folder = k;
+  while (!folder.empty() && folder.back() == '\\') folder.pop_back();
+  return folders_.count(folder) ? EntryKind::Folder : EntryKind::Missing;
+}
+
+MemoryFileSystem MemoryFileSystem::CopyOf(bool afterPowerCut) const {
+  MemoryFileSystem copy;
+  copy.folders_ = folders_;
+  copy.readOnly_ = readOnly_;
+  for (const auto& [key, data] : files_) {
+    std::string bytes = *data;
+    if (afterPowerCut) {
+      auto synced = synced_.find(data);
+      bytes = synced == synced_.end() ? std::string() : synced->second;
+    }
+    copy.SetFile(key, std::move(bytes));
+  }
+  return copy;
 }
 
 }  // namespace kalo

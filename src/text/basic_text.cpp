@@ -18,6 +18,12 @@ std::string TrimRight(std::string_view text) { return std::string(TrimRightView(
 
 std::string TrimBlanks(std::string_view text) { return std::string(TrimBlanksView(text)); }
 
+std::string CountText(long long n, std::string_view one, std::string_view many) {
+  std::string text = std::to_string(n) + " ";
+  text += n == 1 ? one : many;
+  return text;
+}
+
 std::string UpperCase(std::string_view text) {
   std::string out(text);
   for (char& c : out) {

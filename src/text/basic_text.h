@@ -62,6 +62,9 @@ std::string TrimRight(std::string_view text);
 // ASCII letters upper-cased; bytes above 127 unchanged.
 std::string UpperCase(std::string_view text);
 
+// A count and what it counts: "1 call", "2 calls".
+std::string CountText(long long n, std::string_view one, std::string_view many);
+
 // `text` blank padded on the right to `width`, or cut to `width`.
 std::string PadOrCut(std::string_view text, size_t width);
 // `text` blank padded on the right to at least `width` (never cut).

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "files/journal.h"
 #include "files/run_transaction.h"
 #include "platform/stop_signals.h"
 #include "test_support.h"
@@ -15,6 +16,7 @@
 namespace kalo {
 namespace {
 
+using testing::Call;
 using testing::Dos;
 using testing::MemoryRun;
 
@@ -27,11 +29,6 @@ Files Snapshot(const MemoryFileSystem& fs) {
     if (key != "KALOSCOP.LCK") files[key] = *bytes;
   }
   return files;
-}
-
-std::string Call(int number, const std::string& name, const std::string& date) {
-  return Dos({"CALLER # " + std::to_string(number), name + " called at 10:00:00 on " + date + " at 2400 Baud.",
-              "NEW USER", name + " off at 10:20:00"});
 }
 
 // A board in mid-June: a configuration with the overall statistics
@@ -114,10 +111,11 @@ TEST(AllOrNothingRun, TheRunSaysWhatItDidWithWhatTheLastRunLeft) {
     std::string journal;
     std::string message;
   };
-  const std::vector<Case> cases = {
-      {"KALOSCOPE RUN\tX\r\nLENGTH\t-1\tKALONEWU.LST\r\n", "stopped before saving its results"},
-      {"KALOSCOPE RUN\tX\r\nCOMMIT\r\n", "had saved its results"},
-  };
+  JournalLines uncommitted, committed;
+  std::string killed = uncommitted.Header("X"), finished = committed.Header("X");
+  killed += uncommitted.Length({"KALONEWU.LST", -1});
+  finished += committed.Commit();
+  const std::vector<Case> cases = {{killed, "stopped before saving its results"}, {finished, "had saved its results"}};
   struct Messages : ConsoleListener {
     void Message(std::string_view line) override { lines.emplace_back(line); }
     std::vector<std::string> lines;
@@ -132,6 +130,9 @@ TEST(AllOrNothingRun, TheRunSaysWhatItDidWithWhatTheLastRunLeft) {
     bool said = false;
     for (const std::string& line : messages.lines) said = said || line.find(c.message) != std::string::npos;
     EXPECT_TRUE(said) << c.message;
+    // Also for a quiet run, which shows nothing else of a run that went well.
+    ASSERT_EQ(r.outcome.warnings.size(), 1u);
+    EXPECT_NE(r.outcome.warnings[0].find(c.message), std::string::npos) << r.outcome.warnings[0];
     EXPECT_FALSE(r.Has(RunTransaction::kJournal));
   }
 }
@@ -147,6 +148,12 @@ TEST(AllOrNothingRun, AMonthChangeRunWritesTheFinishedMonthThenRotates) {
   log += Call(512, "EVE", "02-01-93");
   r.fs.SetFile("CALLERS.LOG", log);
   ASSERT_EQ(r.Go("02-01-1993").exitCode, 0) << r.outcome.error;
+  // What the run says of it: January's calls, and where its log is kept.
+  EXPECT_EQ(r.outcome.callsCounted, 11);
+  EXPECT_EQ(r.outcome.callsInMonth, 11);
+  EXPECT_EQ(r.outcome.monthEnded.month, 1);
+  EXPECT_EQ(r.outcome.monthEnded.year, 93);
+  EXPECT_EQ(r.outcome.archive, "Jan93.LOG");
 
   // The overall statistics (no STATS_BULL key: NONE.BBS) cover January's
   // eleven calls only, from the 1st to the 11th.

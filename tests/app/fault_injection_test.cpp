@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -265,7 +266,8 @@ void CheckAfterFault(const Reference& ref, MemoryFileSystem& fs, const FaultyFil
     const FileOpRecord& op = *faulty.Fired();
     bool named = false;
     for (const std::string& path : {op.path, op.target}) {
-      const std::string name = UpperCase(DosFileName(path));
+      // A folder ("DISPLAY\\", "" the current one) by its own name.
+      std::string name = UpperCase(op.op == FileOp::SyncFolder ? (path.empty() ? "." : path) : DosFileName(path));
       named = named || (!name.empty() && UpperCase(out.error).find(name) != std::string::npos);
     }
     named = named || DosFileName(op.path).starts_with("KS") || DosFileName(op.target).starts_with("KS") ||
@@ -386,6 +388,84 @@ TEST(FaultInjection, RenamesRefused) {
     EXPECT_EQ(out.exitCode, 1);
     EXPECT_TRUE(fs.Find(RunTransaction::kJournal));
     CheckAfterFault(ref, fs, faulty, out, monthEnd);
+  }
+}
+
+// The machine stops at every operation of a normal and of a month-change
+// run: killed (the files as they are) or a power cut (every name kept,
+// each file holding only what had been flushed to the disk). The next
+// normal runs end as the uninterrupted runs do, with nothing of the
+// stopped run left over.
+TEST(FaultInjection, KillOrPowerCutAtEveryOperation) {
+  for (bool monthEnd : {false, true}) {
+    const Reference& ref = monthEnd ? MonthEndReference() : NormalReference();
+    for (bool powerCut : {false, true}) {
+      for (int n = 1; n <= ref.operations; ++n) {
+        const std::string where = std::string(powerCut ? "power cut" : "kill") + " at operation " + std::to_string(n) +
+                                  (monthEnd ? " of a month-change run" : " of a normal run");
+        MemoryFileSystem fs;
+        FillBbs(fs, monthEnd);
+        std::optional<MemoryFileSystem> left;
+        FaultyFileSystem faulty(fs);
+        faulty.StopAt(n, [&] { left = powerCut ? fs.AfterPowerCut() : fs.Copy(); });
+        Go(faulty, monthEnd);
+        ASSERT_TRUE(left) << where;
+        const RunOutcome next = Go(*left, monthEnd);
+        ASSERT_EQ(next.exitCode, 0) << where << ": " << next.error;
+        std::map<std::string, std::string> now = Snapshot(*left);
+        if (FirstDifference(ref.afterOne, now).empty()) {
+          ASSERT_EQ(Go(*left, monthEnd).exitCode, 0) << where;
+          now = Snapshot(*left);
+        }
+        ASSERT_EQ(FirstDifference(ref.afterTwo, now), "") << where;
+      }
+    }
+  }
+}
+
+// A run stopped after its commit point, whose work the next run cannot
+// finish (a rename refused; a bulletin the program may not replace): that
+// run stops, says so, and leaves the journal exactly as it was; once the
+// cause is gone the run after it finishes the work, and the board is as
+// the uninterrupted runs leave it.
+TEST(FaultInjection, ARecoveryThatFailsThenSucceeds) {
+  for (bool monthEnd : {false, true}) {
+    const Reference& ref = monthEnd ? MonthEndReference() : NormalReference();
+    for (bool readOnly : {false, true}) {
+      MemoryFileSystem fs;
+      FillBbs(fs, monthEnd);
+      {
+        FaultyFileSystem faulty(fs);
+        faulty.RefuseRenames();
+        ASSERT_EQ(Go(faulty, monthEnd).exitCode, 1);
+      }
+      const std::string journal = *fs.Find(RunTransaction::kJournal);
+      const std::map<std::string, std::string> stopped = Snapshot(fs);
+      RunOutcome out;
+      if (readOnly) {
+        fs.SetReadOnly("DISPLAY\\STATS.BBS");
+        out = Go(fs, monthEnd);
+      } else {
+        FaultyFileSystem faulty(fs);
+        faulty.RefuseRenames();
+        out = Go(faulty, monthEnd);
+      }
+      EXPECT_EQ(out.exitCode, 1);
+      EXPECT_NE(out.error.find("kept for the next run"), std::string::npos) << out.error;
+      ASSERT_TRUE(fs.Find(RunTransaction::kJournal));
+      EXPECT_EQ(*fs.Find(RunTransaction::kJournal), journal);
+      if (!readOnly) {
+        EXPECT_EQ(FirstDifference(stopped, Snapshot(fs)), "");
+      }
+      fs.SetReadOnly("DISPLAY\\STATS.BBS", false);
+      ASSERT_EQ(Go(fs, monthEnd).exitCode, 0);
+      std::map<std::string, std::string> now = Snapshot(fs);
+      if (FirstDifference(ref.afterOne, now).empty()) {
+        ASSERT_EQ(Go(fs, monthEnd).exitCode, 0);
+        now = Snapshot(fs);
+      }
+      EXPECT_EQ(FirstDifference(ref.afterTwo, now), "") << (readOnly ? "read-only bulletin" : "renames refused");
+    }
   }
 }
 

@@ -112,6 +112,8 @@ TEST(RunSequence, AMissingConfigurationStopsTheRunBelowTheStartUpWindows) {
   EXPECT_EQ(run.console.RowText(1).substr(28, 22), "[ Kaloscope Ver. 4.0 ]");
   std::string below = run.console.RowText(23) + run.console.RowText(24) + run.console.RowText(25);
   EXPECT_NE(below.find("Kaloscope stopped: KALOSCOP.CFG"), std::string::npos) << below;
+  // A folder that is no board is left as it was: not even a lock file.
+  EXPECT_TRUE(run.fs.Files().empty());
 }
 
 // A callers log that is not there is created empty, and the run says so
@@ -129,9 +131,9 @@ TEST(RunSequence, AMissingCallersLogIsCreatedAndSaidSoAMissingFolderNamed) {
     run.console.SetListener(&messages);
     ASSERT_EQ(run.Go().exitCode, 0) << run.outcome.error;
     EXPECT_EQ(run.File("CALLERS.LOG"), "");
-    EXPECT_NE(std::find(messages.lines.begin(), messages.lines.end(),
-                        "CALLERS.LOG did not exist and was created empty; check CALLERS_LOG in KALOSCOP.CFG"),
-              messages.lines.end());
+    const std::string said = "CALLERS.LOG did not exist and was created empty; check CALLERS_LOG in KALOSCOP.CFG";
+    EXPECT_NE(std::find(messages.lines.begin(), messages.lines.end(), said), messages.lines.end());
+    EXPECT_EQ(run.outcome.warnings, std::vector<std::string>{said});
   }
   {
     MemoryRun run;

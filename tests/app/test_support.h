@@ -32,6 +32,9 @@ struct MemoryRun {
   bool Has(const std::string& name) const { return fs.Find(name) != nullptr; }
 };
 
+// One call of a new user in the callers log, date MM-DD-YY, at 2400 baud.
+std::string Call(int number, const std::string& name, const std::string& date);
+
 // The bytes of a file below tests/fixtures.
 std::string FixtureBytes(const std::string& relativePath);
 

@@ -36,12 +36,12 @@ std::string LineAt(const std::string& file, size_t start) {
 
 BulletinRig::BulletinRig(uint32_t seed) : random(seed) {
   console.SetListener(&log);
-  for (auto& pair : settings.bulletins) pair = {"NONE.BBS", "NONE.CLR"};
+  for (auto& pair : settings.bulletins) pair = {"NONE.BBS", "NONE.CLR", "NONE_BULL"};
   settings.bbsName = "THE PIT";
 }
 
 void BulletinRig::Name(BulletinId id, const std::string& base) {
-  settings.bulletins[id] = {base + ".BBS", base + ".CLR"};
+  settings.bulletins[id] = {base + ".BBS", base + ".CLR", base + "_BULL"};
 }
 
 std::string BulletinRig::File(const std::string& name) const {

@@ -134,7 +134,7 @@ void WriteSample(BulletinServices& services, const BulletinPair& files, const Pa
 
 TEST(BulletinWriter, PairWritesPlainThenColorFile) {
   BulletinRig b;
-  b.settings.bulletins[kStatsBull] = {"\\DISP\\stats.BBS", "\\DISP\\stats.CLR"};
+  b.settings.bulletins[kStatsBull] = {"\\DISP\\stats.BBS", "\\DISP\\stats.CLR", "STATS_BULL"};
   b.fs.AddFolder("\\DISP");
   PassOptions options;
   options.bars = true;
@@ -142,6 +142,7 @@ TEST(BulletinWriter, PairWritesPlainThenColorFile) {
   WriteSample(b.services, b.settings.bulletins[kStatsBull], options, &passes);
 
   EXPECT_EQ(passes, (std::vector<bool>{false, true}));
+  EXPECT_EQ(b.services.written, 1);
   std::string plain = b.File("\\DISP\\STATS.BBS");
   EXPECT_EQ(plain, "first\r\n**\r\n\r\n");
   EXPECT_EQ(plain.find('\x1b'), std::string::npos);
@@ -149,7 +150,9 @@ TEST(BulletinWriter, PairWritesPlainThenColorFile) {
   EXPECT_EQ(MatchColorFile(b.File("\\DISP\\STATS.CLR"),
                            {"first" + kReset, kAny + Repeat(kBlock, 2) + kReset, kReset}),
             "");
-  EXPECT_EQ(b.log.lines, (std::vector<std::string>{"Updating the Mono Bulletin", "", "Updating the Color Bulletin"}));
+  // Plain lines name the file; the screen has no room for it.
+  EXPECT_EQ(b.log.lines, (std::vector<std::string>{"Updating the Mono Bulletin \\DISP\\stats.BBS", "",
+                                                   "Updating the Color Bulletin \\DISP\\stats.CLR"}));
   // One progress dot per line, behind each pass message.
   std::string screen;
   b.console.WriteWaitingLines();
@@ -188,12 +191,13 @@ TEST(BulletinWriter, NameWithNoneSkipsWithoutMessageAndKeepsOldFiles) {
     BulletinRig b;
     if (!dir.empty()) b.fs.AddFolder("NONESUCH");
     const std::string base = dir + (dir.empty() ? "NONE" : "TIME");
-    const BulletinPair files{base + ".BBS", base + ".CLR"};
+    const BulletinPair files{base + ".BBS", base + ".CLR", "STATS_BULL"};
     b.fs.SetFile(files.plain, "old plain");
     WriteSample(b.services, files, {});
     EXPECT_EQ(b.File(files.plain), "old plain") << dir;
     EXPECT_FALSE(b.Has(files.color)) << dir;
     EXPECT_TRUE(b.log.lines.empty()) << dir;
+    EXPECT_EQ(b.services.written, 0);
   }
 }
 
@@ -206,17 +210,19 @@ TEST(BulletinWriter, ProceedFalseWritesNothingAfterThePassMessage) {
   WriteSample(b.services, b.settings.bulletins[kNewUserBull], options);
   EXPECT_EQ(b.File("NEWU.BBS"), "old");
   EXPECT_FALSE(b.Has("NEWU.CLR"));
-  EXPECT_EQ(b.log.lines, std::vector<std::string>{"Updating the Mono Bulletin"});
+  EXPECT_EQ(b.log.lines, std::vector<std::string>{"Updating the Mono Bulletin NEWU.BBS"});
+  EXPECT_EQ(b.services.written, 0);
 }
 
-TEST(BulletinWriter, MissingDisplayFolderEndsTheRunNamingTheFile) {
+TEST(BulletinWriter, MissingDisplayFolderEndsTheRunNamingTheFileAndItsSettings) {
   BulletinRig b;
-  const BulletinPair files{"\\NOWHERE\\STATS.BBS", "\\NOWHERE\\STATS.CLR"};
+  const BulletinPair files{"\\NOWHERE\\STATS.BBS", "\\NOWHERE\\STATS.CLR", "STATS_BULL"};
   try {
     WriteSample(b.services, files, {});
     FAIL() << "no error";
   } catch (const RunError& e) {
-    EXPECT_NE(std::string(e.what()).find("STATS.BBS"), std::string::npos) << e.what();
+    EXPECT_EQ(e.Path(), files.plain);
+    EXPECT_NE(e.Reason().find("; check DISPLAY_DIR and STATS_BULL in KALOSCOP.CFG"), std::string::npos) << e.what();
   }
 }
 

@@ -81,7 +81,8 @@ TEST_F(DownloadBulletins, MostPopularFilesSideBySide) {
   }
   EXPECT_EQ(b.File("POPULAR.BBS"), Dos(plain));
   EXPECT_EQ(Skeleton(b.File("POPULAR.CLR")), Dos(color));
-  EXPECT_EQ(b.log.lines, (std::vector<std::string>{"Updating the Mono Bulletin", "", "Updating the Color Bulletin"}));
+  EXPECT_EQ(b.log.lines,
+            (std::vector<std::string>{"Updating the Mono Bulletin POPULAR.BBS", "", "Updating the Color Bulletin POPULAR.CLR"}));
 }
 
 TEST(DownloadMonthHeader, NamesTheMonthAndTheTwoBefore) {
@@ -189,6 +190,18 @@ TEST_F(DownloadBulletins, FullTopList) {
   // Title, two rules, 333 rows and the last one.
   EXPECT_EQ(std::count(plain.begin(), plain.end(), '\n'), 3 + 334);
   EXPECT_TRUE(plain.ends_with("\r\nLAST.ZIP       1\r\n"));
+}
+
+// The widest title of all, a full list's: a board name as long as the
+// configuration check lets pass fits the line, one character more not.
+TEST_F(DownloadBulletins, TheLongestBoardNameTheCheckPassesFitsTheWidestTitle) {
+  const std::vector<DownloadEntry> top(1000, Entry("SAME.ZIP", 2));
+  for (size_t length : {kBbsNameRoom, kBbsNameRoom + 1}) {
+    b.settings.bbsName = std::string(length, 'X');
+    WriteTopDownloads(b.services, b.settings, top);
+    const std::string plain = b.File("TOPFILES.BBS");
+    EXPECT_EQ(plain.find("\r\n") <= 79, length == kBbsNameRoom) << plain.substr(0, plain.find("\r\n"));
+  }
 }
 
 }  // namespace

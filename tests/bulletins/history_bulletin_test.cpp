@@ -58,7 +58,8 @@ TEST(HistoryBulletin, ThreeMonthsNewestFirstWithTotalsAndAverages) {
                             kAny + apr + Blocks(15) + aprFigures + kReset, kAny + rule + kReset, kAny + total + kReset,
                             kAny + average + kReset}),
             "");
-  EXPECT_EQ(b.log.lines, (std::vector<std::string>{"Updating the Mono Bulletin", "", "Updating the Color Bulletin"}));
+  EXPECT_EQ(b.log.lines,
+            (std::vector<std::string>{"Updating the Mono Bulletin HISTORY.BBS", "", "Updating the Color Bulletin HISTORY.CLR"}));
 }
 
 TEST(HistoryBulletin, ZeroOneTwelveAndThirtyMonths) {

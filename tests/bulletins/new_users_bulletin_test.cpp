@@ -73,7 +73,7 @@ TEST_F(NewUsersBulletin, NoNewUsersWritesNothingButShowsThePassMessage) {
   Write();
   EXPECT_EQ(b.File("NEWU.BBS"), "last month");
   EXPECT_FALSE(b.Has("NEWU.CLR"));
-  EXPECT_EQ(b.log.lines, std::vector<std::string>{"Updating the Mono Bulletin"});
+  EXPECT_EQ(b.log.lines, std::vector<std::string>{"Updating the Mono Bulletin NEWU.BBS"});
 }
 
 TEST_F(NewUsersBulletin, EmptyListGivesTheHeadingsOnly) {

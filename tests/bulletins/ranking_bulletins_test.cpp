@@ -298,7 +298,7 @@ TEST_F(RankingBulletins, ConsoleLines) {
   SetUsers({});
   WriteCallers();
   EXPECT_EQ(b.log.lines,
-            (std::vector<std::string>{"", "Updating the Mono Bulletin", "", "", "Updating the Color Bulletin"}));
+            (std::vector<std::string>{"", "Updating the Mono Bulletin CALLERS.BBS", "", "", "Updating the Color Bulletin CALLERS.CLR"}));
   b.log.lines.clear();
   b.Name(kUpDownBull, "NONE");
   WriteUpDownBulletin(b.services, b.settings, TopUsers{}, 0, state);

@@ -87,7 +87,7 @@ TEST_F(UsageBulletin, PlainFileWhole) {
   EXPECT_EQ(Lines(b.File("TIME.BBS")), expected);
   EXPECT_EQ(kSection.size(), 79u);
   EXPECT_EQ(s.WeekdayCalls[kDailyAverageSlot], 2);
-  EXPECT_EQ(b.log.lines, (std::vector<std::string>{"Updating the Mono Bulletin", "", "Updating the Color Bulletin"}));
+  EXPECT_EQ(b.log.lines, (std::vector<std::string>{"Updating the Mono Bulletin TIME.BBS", "", "Updating the Color Bulletin TIME.CLR"}));
 }
 
 TEST_F(UsageBulletin, ColorFileSequencesInPlace) {

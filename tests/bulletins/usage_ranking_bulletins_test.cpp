@@ -66,7 +66,7 @@ TEST_F(DoorUsage, WritesThePair) {
   std::vector<int> draws;
   EXPECT_EQ(MatchColorFile(b.File("DOORS.CLR"), color, &draws), "");
   EXPECT_TRUE(FourInARowDiffer(draws));
-  EXPECT_EQ(b.log.lines, (std::vector<std::string>{"Updating the Mono Bulletin", "", "Updating the Color Bulletin"}));
+  EXPECT_EQ(b.log.lines, (std::vector<std::string>{"Updating the Mono Bulletin DOORS.BBS", "", "Updating the Color Bulletin DOORS.CLR"}));
 }
 
 // The bulletin shows slots 1 to the log's record count: a log longer than

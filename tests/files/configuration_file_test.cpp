@@ -220,6 +220,48 @@ TEST(Configuration, MissingFileStopsTheRun) {
   }
 }
 
+// What a Windows editor writes: a byte-order mark in front of the first
+// key, tabs lining up the values, LF or CR LF line ends; and a file saved
+// as UTF-16, which stops the run saying how to save it instead.
+TEST(Configuration, ForgivesWhatWindowsEditorsWrite) {
+  auto utf16 = [](const std::string& text, bool bigEndian, bool mark) {
+    std::string out = mark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+    for (char c : text) out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    return out;
+  };
+  const std::string text = "CALLERS_LOG=C.LOG\r\nBBSNAME=My Board\r\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string bbsName;  // "" when the run stops
+  };
+  const std::vector<Case> cases = {
+      {"CR LF", text, "MY BOARD"},
+      {"LF", "CALLERS_LOG=C.LOG\nBBSNAME=My Board\n", "MY BOARD"},
+      {"a byte-order mark", "\xEF\xBB\xBF" + text, "MY BOARD"},
+      {"a byte-order mark before BBSNAME", "\xEF\xBB\xBF" "BBSNAME=My Board\nCALLERS_LOG=C.LOG\n", "MY BOARD"},
+      {"tabs around key and value", "\tCALLERS_LOG\t=\tC.LOG\t; log\r\nBBSNAME \t=  My Board\t\r\n", "MY BOARD"},
+      {"a tab inside a value", "CALLERS_LOG=C.LOG\nBBSNAME=My\tBoard\n", "MY\tBOARD"},
+      {"UTF-16 little-endian", utf16(text, false, true), ""},
+      {"UTF-16 big-endian", utf16(text, true, true), ""},
+      {"UTF-16 without its mark", utf16(text, false, false), ""},
+  };
+  for (const Case& c : cases) {
+    ConfigRun r;
+    r.fs.SetFile("KALOSCOP.CFG", c.bytes);
+    try {
+      const Settings s = ReadConfiguration(r.fs, r.doors, r.bulletins);
+      EXPECT_EQ(s.bbsName, c.bbsName) << c.what;
+      EXPECT_EQ(s.callersLog, "C.LOG") << c.what;
+    } catch (const RunError& e) {
+      EXPECT_EQ(c.bbsName, "") << c.what << ": " << e.what();
+      EXPECT_EQ(e.Path(), "KALOSCOP.CFG");
+      EXPECT_NE(e.Reason().find("UTF-16"), std::string::npos) << e.what();
+      EXPECT_NE(e.Reason().find("save it as plain text"), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(Configuration, EmptyFileGivesDefaults) {
   ConfigRun r;
   const Settings& s = r.Read({});

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
+#include "files/board_files.h"
 #include "files/configuration_file.h"
 #include "files/month_end.h"
 #include "files/run_transaction.h"
@@ -46,11 +48,17 @@ struct MonthEnd {
     fs.AddFolder(DosDirectory(log));
     fs.SetFile(log, kJanuary);
   }
+  // The board's files: the data files and this callers log.
+  BoardFiles Board() const {
+    Settings settings;
+    settings.callersLog = callersLog;
+    return BoardFiles(settings);
+  }
   // The month end of a run, then its commit. `addedMeanwhile` is what the
   // board appends to the log after the scan read it.
   void RunCommands(const std::string& addedMeanwhile = "") {
     RunTransaction run(fs, "T00001");
-    run.Begin();
+    run.Begin(Board());
     auto out = run.OpenWrite("NEW.LOG", WriteMode::Truncate);
     out->Write(kFebruary);
     out->Close();
@@ -174,7 +182,7 @@ TEST(MonthEnd, RefusedArchiveLeavesTheLogAndTheNextRunFinishes) {
   EXPECT_TRUE(m.fs.Exists(RunTransaction::kJournal));
 
   m.fs.refuseReplaceOf.clear();
-  EXPECT_EQ(RunTransaction::Recover(m.fs), RunTransaction::Leftover::Completed);
+  EXPECT_EQ(RunTransaction::Recover(m.fs, m.Board()), RunTransaction::Leftover::Completed);
   EXPECT_EQ(m.File("C:\\SF\\Jan93.LOG"), kJanuary);
   EXPECT_EQ(m.File("C:\\SF\\CALLERS.LOG"), kFebruary);
   EXPECT_EQ(m.File("KALONEWU.Jan"), "NEW USER\r\n");
@@ -193,7 +201,7 @@ TEST(MonthEnd, TheNextRunFinishesAMonthEndStoppedAtAnyStep) {
     testing::FaultyFileSystem faulty(m.fs);
     {
       RunTransaction run(faulty, "T00001");
-      run.Begin();
+      run.Begin(m.Board());
       auto out = run.OpenWrite("NEW.LOG", WriteMode::Truncate);
       out->Write(kFebruary);
       out->Close();
@@ -206,7 +214,8 @@ TEST(MonthEnd, TheNextRunFinishesAMonthEndStoppedAtAnyStep) {
       }
     }
     if (!faulty.Fired()) break;
-    if (m.fs.Exists(RunTransaction::kJournal)) RunTransaction::Recover(m.fs);
+    // The next run.
+    RunTransaction::Recover(m.fs, m.Board());
     if (!m.fs.Exists("C:\\SF\\Jan93.LOG")) {
       // The commit itself failed: nothing changed.
       EXPECT_EQ(m.File("C:\\SF\\CALLERS.LOG"), kJanuary + added) << failAt;
@@ -260,6 +269,118 @@ TEST(MonthEnd, FirstMonthOfUseLeavesOneMonthOfDownloads) {
   EXPECT_FALSE(m.fs.Exists("KALODN01.LOG"));
   EXPECT_FALSE(m.fs.Exists("KALODN03.LOG"));  // deleted files are not left behind
   EXPECT_FALSE(m.fs.Exists("KALOSCOP.DAT"));
+}
+
+// A board that goes on writing calls to the callers log while the month
+// end rewrites it: before each operation on the log, one more piece of its
+// calls. It appends (as a program that opens the log for appending does),
+// or writes at its own place in the file (as a DOS program's open handle
+// does, unaware that the file got shorter).
+class BusyBoard : public MemoryFileSystem {
+ public:
+  enum class Writes { Appending, AtItsOwnPlace };
+  std::string log, pending;
+  size_t piece = 1;
+  Writes writes = Writes::Appending;
+  uint64_t place = 0;  // where a board at its own place writes next
+
+  std::unique_ptr<RandomFile> OpenRandom(const std::string& path) override {
+    auto file = MemoryFileSystem::OpenRandom(path);
+    if (Key(path) != Key(log)) return file;
+    return std::make_unique<Watched>(*this, std::move(file));
+  }
+  void WriteOnePiece(RandomFile& file) {
+    if (pending.empty()) return;
+    const std::string bytes = pending.substr(0, piece);
+    pending.erase(0, bytes.size());
+    if (writes == Writes::Appending) place = file.Size();
+    file.WriteAt(place, bytes);
+    place += bytes.size();
+  }
+
+ private:
+  class Watched : public RandomFile {
+   public:
+    Watched(BusyBoard& board, std::unique_ptr<RandomFile> inner) : board_(board), inner_(std::move(inner)) {}
+    uint64_t Size() override { return Step().Size(); }
+    size_t ReadAt(uint64_t offset, char* buffer, size_t n) override { return Step().ReadAt(offset, buffer, n); }
+    void WriteAt(uint64_t offset, std::string_view bytes) override { Step().WriteAt(offset, bytes); }
+    void Truncate(uint64_t size) override { Step().Truncate(size); }
+    void Sync() override { Step().Sync(); }
+    void Close() override { inner_->Close(); }
+
+   private:
+    RandomFile& Step() {
+      board_.WriteOnePiece(*inner_);
+      return *inner_;
+    }
+    BusyBoard& board_;
+    std::unique_ptr<RandomFile> inner_;
+  };
+};
+
+// Calls the board logs during a month-change run's commit are all in the
+// new callers log, in order, after the new month, whether the board writes
+// a line at a time, a call at a time or in small pieces; a board writing
+// at its own place leaves only NUL bytes before its lines, which the scan
+// passes over. Also when the new month's log is longer than the finished
+// month's (the log then grows first).
+TEST(MonthEnd, NoCallTheBoardWritesDuringTheMonthEndIsLost) {
+  std::string calls;
+  for (int n = 900; n < 912; ++n) {
+    calls += "CALLER # " + std::to_string(n) + "\r\nJOHN DOE called at 00:05:00 on 02-01-93\r\nJOHN DOE off\r\n";
+  }
+  std::string longMonth;
+  for (int n = 0; n < 40; ++n) longMonth += "A line of the finished month, long enough\r\n";
+  struct Case {
+    const char* what;
+    size_t piece;
+    BusyBoard::Writes writes;
+    std::string january;
+  } cases[] = {
+      {"a line at a time", 14, BusyBoard::Writes::Appending, longMonth},
+      {"a call at a time", calls.size() / 12, BusyBoard::Writes::Appending, longMonth},
+      {"in pieces", 5, BusyBoard::Writes::Appending, longMonth},
+      {"at its own place", 14, BusyBoard::Writes::AtItsOwnPlace, longMonth},
+      {"after a short month", 7, BusyBoard::Writes::Appending, kJanuary},
+  };
+  for (const Case& c : cases) {
+    BusyBoard fs;
+    fs.AddFolder("SF");
+    fs.log = "SF\\CALLERS.LOG";
+    fs.SetFile(fs.log, c.january + "CALLER # 899\r\n");
+    const uint64_t readUpTo = c.january.size();
+    fs.piece = c.piece;
+    fs.writes = c.writes;
+    fs.place = c.january.size() + 14;
+    fs.pending = calls;
+    Settings settings;
+    settings.callersLog = fs.log;
+    {
+      RunTransaction run(fs, "T00001");
+      run.Begin(BoardFiles(settings));
+      auto out = run.OpenWrite("NEW.LOG", WriteMode::Truncate);
+      out->Write(kFebruary);
+      out->Close();
+      RunMonthEndCommands(run, fs.log, FinishedMonth{1, 93}, readUpTo);
+      run.Commit();
+    }
+    // What the board had not written yet, it writes now.
+    {
+      auto log = fs.OpenRandom(fs.log);
+      while (!fs.pending.empty()) log->Size();
+    }
+    EXPECT_EQ(*fs.Find("SF\\Jan93.LOG"), c.january) << c.what;
+    std::string now = *fs.Find(fs.log);
+    if (c.writes == BusyBoard::Writes::AtItsOwnPlace) {
+      // NUL bytes only at the start of a line.
+      for (size_t at = now.find('\0'); at != std::string::npos; at = now.find('\0', at + 1)) {
+        EXPECT_TRUE(at == 0 || now[at - 1] == '\n' || now[at - 1] == '\0') << c.what << " at " << at;
+      }
+      now.erase(std::remove(now.begin(), now.end(), '\0'), now.end());
+    }
+    EXPECT_EQ(now, kFebruary + "CALLER # 899\r\n" + calls) << c.what;
+  }
 }
 
 }  // namespace

@@ -7,18 +7,42 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 
+#include "files/board_files.h"
+#include "files/journal.h"
+#include "model/settings.h"
+#include "platform/host_file_system.h"
 #include "platform/stop_signals.h"
 #include "platform/text_file.h"
 #include "testing/faulty_file_system.h"
 #include "testing/memory_file_system.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace kalo {
 namespace {
 
 using Files = std::map<std::string, std::string>;
+
+// The board of these tests: its data files, a bulletin in DISPLAY and the
+// callers log.
+const BoardFiles& Board() {
+  static const BoardFiles board = [] {
+    Settings settings;
+    settings.callersLog = "CALLERS.LOG";
+    settings.bulletins[kStatsBull] = {"DISPLAY\\STATS.BBS", "DISPLAY\\STATS.CLR"};
+    return BoardFiles(settings);
+  }();
+  return board;
+}
 
 Files Snapshot(const MemoryFileSystem& fs) {
   Files files;
@@ -64,7 +88,7 @@ TEST(RunTransaction, TheRunReadsItsChangesWhichReachTheDiskOnlyAtTheCommit) {
   MemoryFileSystem disk;
   Fill(disk);
   RunTransaction run(disk, "T00001");
-  run.Begin();
+  run.Begin(Board());
   Change(run);
 
   // The run sees its own changes.
@@ -94,7 +118,7 @@ TEST(RunTransaction, ARunThatStopsBeforeItsCommitChangesNothing) {
   const Files before = Snapshot(disk);
   {
     RunTransaction run(disk, "T00001");
-    run.Begin();
+    run.Begin(Board());
     Change(run);
     // Left without a commit (the run stopped on an error): undone.
   }
@@ -109,18 +133,18 @@ TEST(RunTransaction, TheNextRunUndoesWhatAKilledRunLeftBeforeItsCommit) {
   const Files before = Snapshot(disk);
   {
     RunTransaction run(disk, "T00001");
-    run.Begin();
+    run.Begin(Board());
     Change(run);
     // A kill: nothing runs after this point. Keep the disk as it is now.
     MemoryFileSystem copy;
     for (const auto& [key, bytes] : disk.Files()) copy.SetFile(key, *bytes);
     copy.AddFolder("DISPLAY");
     EXPECT_NE(Snapshot(copy), before);
-    EXPECT_EQ(RunTransaction::Recover(copy), RunTransaction::Leftover::Undone);
+    EXPECT_EQ(RunTransaction::Recover(copy, Board()), RunTransaction::Leftover::Undone);
     EXPECT_EQ(Snapshot(copy), before);
     run.Rollback();
   }
-  EXPECT_EQ(RunTransaction::Recover(disk), RunTransaction::Leftover::None);
+  EXPECT_EQ(RunTransaction::Recover(disk, Board()), RunTransaction::Leftover::None);
 }
 
 // A run stopped after its commit point, at any step: the next run finishes
@@ -130,7 +154,7 @@ TEST(RunTransaction, TheNextRunFinishesACommittedRunFromAnyStep) {
   Fill(reference);
   {
     RunTransaction run(reference, "T00001");
-    run.Begin();
+    run.Begin(Board());
     Change(run);
     run.Commit();
   }
@@ -146,7 +170,7 @@ TEST(RunTransaction, TheNextRunFinishesACommittedRunFromAnyStep) {
     bool committed = false;  // Commit returned
     {
       RunTransaction run(faulty, "T00001");
-      run.Begin();
+      run.Begin(Board());
       Change(run);
       faulty.FailOperation(static_cast<int>(faulty.Log().size()) + failAt);
       try {
@@ -159,7 +183,7 @@ TEST(RunTransaction, TheNextRunFinishesACommittedRunFromAnyStep) {
     if (disk.Exists(RunTransaction::kJournal)) {
       // Stopped after the commit point (or with a new file not yet
       // cleared away): the next run finishes it.
-      EXPECT_EQ(RunTransaction::Recover(disk), RunTransaction::Leftover::Completed) << failAt;
+      EXPECT_EQ(RunTransaction::Recover(disk, Board()), RunTransaction::Leftover::Completed) << failAt;
     }
     // Either the commit itself failed and the run was undone, or the run
     // is finished; nothing in between.
@@ -176,10 +200,16 @@ TEST(RunTransaction, AJournalCutShortIsAnUncommittedRun) {
   Fill(disk);
   disk.SetFile("KSX.001", "a new file");
   disk.SetFile("KALONEWU.LST", "[ ] OLD USER\r\n[ ] LINE OF THE RUN\r\n");
-  // The COMMIT line's end never made it to the disk.
-  disk.SetFile(RunTransaction::kJournal,
-               "KALOSCOPE RUN\tX\r\nTEMP\tKSX.001\r\nLENGTH\t14\tKALONEWU.LST\r\nREPLACE\tKSX.001\tKALOSCOP.DAT\r\nCOMMIT");
-  EXPECT_EQ(RunTransaction::Recover(disk), RunTransaction::Leftover::Undone);
+  // The COMMIT line never made it to the disk whole.
+  JournalLines lines;
+  std::string journal = lines.Header("X");
+  journal += lines.Temp("KSX.001");
+  journal += lines.Length({"KALONEWU.LST", 14});
+  journal += lines.Step(ReplaceStep{"KSX.001", "KALOSCOP.DAT"});
+  journal += lines.Commit();
+  journal.resize(journal.size() - 5);
+  disk.SetFile(RunTransaction::kJournal, journal);
+  EXPECT_EQ(RunTransaction::Recover(disk, Board()), RunTransaction::Leftover::Undone);
   EXPECT_EQ(*disk.Find("KALONEWU.LST"), "[ ] OLD USER\r\n");
   EXPECT_EQ(*disk.Find("KALOSCOP.DAT"), "old state\r\n");
   EXPECT_FALSE(disk.Exists("KSX.001"));
@@ -193,7 +223,7 @@ TEST(RunTransaction, AReadOnlyFileStopsTheRunBeforeAnythingChanges) {
   const Files before = Snapshot(disk);
   {
     RunTransaction run(disk, "T00001");
-    run.Begin();
+    run.Begin(Board());
     AppendLine(run, "KALONEWU.LST", "[ ] NEW USER");
     try {
       ReplaceFileWhole(run, "DISPLAY\\STATS.BBS", "new bulletin\r\n");
@@ -212,7 +242,7 @@ TEST(RunTransaction, ASignalStopsTheRunAtItsNextFileOperation) {
   const Files before = Snapshot(disk);
   {
     RunTransaction run(disk, "T00001");
-    run.Begin();
+    run.Begin(Board());
     AppendLine(run, "KALONEWU.LST", "[ ] NEW USER");
     RequestStop(SIGTERM);
     try {
@@ -225,6 +255,173 @@ TEST(RunTransaction, ASignalStopsTheRunAtItsNextFileOperation) {
   }
   EXPECT_EQ(Snapshot(disk), before);
 }
+
+// A run stopped just after its commit point, before any of its steps:
+// the board with the run's new files and journal, and the board before
+// and after the run.
+struct StoppedRun {
+  MemoryFileSystem disk;
+  std::string journal;
+  Files before, after;
+};
+
+StoppedRun StopAfterTheCommitPoint() {
+  StoppedRun stopped;
+  MemoryFileSystem reference;
+  Fill(reference);
+  {
+    RunTransaction run(reference, "T00001");
+    run.Begin(Board());
+    Change(run);
+    run.Commit();
+  }
+  stopped.after = Snapshot(reference);
+  Fill(stopped.disk);
+  stopped.before = Snapshot(stopped.disk);
+  testing::FaultyFileSystem faulty(stopped.disk);
+  faulty.RefuseRenames();
+  RunTransaction run(faulty, "T00001");
+  run.Begin(Board());
+  Change(run);
+  EXPECT_THROW(run.Commit(), RunError);
+  stopped.journal = *stopped.disk.Find(RunTransaction::kJournal);
+  return stopped;
+}
+
+// A journal built line by line with its checks.
+std::string Journal(const std::vector<std::function<std::string(JournalLines&)>>& records) {
+  JournalLines lines;
+  std::string journal;
+  for (const auto& record : records) journal += record(lines);
+  return journal;
+}
+
+// Damaged and hand-made journals: each is undone soundly, finished, or
+// refused with a message naming KALOSCOP.JNL and nothing changed; no file
+// outside the board's own (OUTSIDE.TXT, OTHER\NOTES.TXT) is ever touched.
+TEST(RunTransaction, DamagedOrHandMadeJournalsAreUndoneFinishedOrRefused) {
+  const StoppedRun stopped = StopAfterTheCommitPoint();
+  const std::string& j = stopped.journal;
+  struct Case {
+    std::string what;
+    std::string journal;
+  };
+  std::vector<Case> cases;
+  for (size_t cut = 0; cut <= j.size(); ++cut) cases.push_back({"cut at byte " + std::to_string(cut), j.substr(0, cut)});
+  for (const std::string& garbage : {std::string("x"), std::string("garbage\r\n"), std::string(8, '\0'),
+                                     std::string("\r\n"), std::string("COMMIT\r\n"), j.substr(j.find('\n') + 1)}) {
+    cases.push_back({"garbage appended: " + garbage, j + garbage});
+  }
+  for (size_t start = 0, number = 1; start < j.size(); start = j.find('\n', start) + 1, ++number) {
+    const size_t end = j.find('\n', start);
+    for (size_t at : {start, (start + end) / 2, end - 1, end}) {
+      std::string changed = j;
+      changed[at] = static_cast<char>(changed[at] ^ 0x20);
+      cases.push_back({"line " + std::to_string(number) + " changed at byte " + std::to_string(at), changed});
+    }
+  }
+  const std::string uncommitted = j.substr(0, j.find("REPLACE"));
+  cases.push_back({"a COMMIT line added", uncommitted + "COMMIT\r\n"});
+  cases.push_back({"a COMMIT line added with a made-up check", uncommitted + "COMMIT\t00000000\r\n"});
+  // Hand-made journals with their checks right, naming files outside the
+  // board's own.
+  const auto header = [](JournalLines& l) { return l.Header("T00001"); };
+  const auto commit = [](JournalLines& l) { return l.Commit(); };
+  for (const char* outside : {"OUTSIDE.TXT", "..\\KALOSCOP.DAT", "\\DOS\\COMMAND.COM", "C:\\AUTOEXEC.BAT",
+                                     "DISPLAY\\..\\OUTSIDE.TXT", "OTHER\\NOTES.TXT"}) {
+    cases.push_back({std::string("a replaced file outside: ") + outside,
+                     Journal({header, [&](JournalLines& l) { return l.Step(ReplaceStep{"KST00001.001", outside}); },
+                              commit})});
+    cases.push_back({std::string("a deleted file outside: ") + outside,
+                     Journal({header, [&](JournalLines& l) { return l.Step(DeleteStep{outside}); }, commit})});
+    cases.push_back({std::string("a list outside cut back: ") + outside,
+                     Journal({header, [&](JournalLines& l) { return l.Length({outside, 0}); }})});
+    cases.push_back({std::string("a callers log outside: ") + outside,
+                     Journal({header, [&](JournalLines& l) {
+                                return l.Step(HandOverStep{outside, "KST00001.001", "KST00001.002", 0, "Jan93.LOG"});
+                              },
+                              commit})});
+  }
+  cases.push_back({"a new file of the run outside the board's folders",
+                   Journal({header, [](JournalLines& l) { return l.Temp("OTHER\\KST00001.001"); }})});
+  cases.push_back({"a new file of another run",
+                   Journal({header, [](JournalLines& l) { return l.Step(ReplaceStep{"KSOTHER.001", "KALOSCOP.DAT"}); },
+                            commit})});
+  cases.push_back({"a step after the COMMIT line",
+                   Journal({header, commit, [](JournalLines& l) { return l.Step(DeleteStep{"KALOSCOP.DAT"}); }})});
+
+  const auto lists = {"KALONEWU.LST", "KALOTOUT.LST"};
+  for (const Case& c : cases) {
+    MemoryFileSystem disk = stopped.disk.Copy();
+    disk.SetFile("OUTSIDE.TXT", "not the board's");
+    disk.AddFolder("OTHER");
+    disk.SetFile("OTHER\\NOTES.TXT", "not the board's either");
+    disk.SetFile(RunTransaction::kJournal, c.journal);
+    const Files start = Snapshot(disk);
+    try {
+      RunTransaction::Recover(disk, Board());
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.Path(), RunTransaction::kJournal) << c.what << ": " << e.what();
+      EXPECT_EQ(Snapshot(disk), start) << c.what << ": refused, yet changed: " << e.what();
+      continue;
+    }
+    Files now = Snapshot(disk);
+    EXPECT_EQ(now["OUTSIDE.TXT"], "not the board's") << c.what;
+    EXPECT_EQ(now["OTHER\\NOTES.TXT"], "not the board's either") << c.what;
+    now.erase("OUTSIDE.TXT");
+    now.erase("OTHER\\NOTES.TXT");
+    if (now == stopped.after) continue;
+    // Undone: as before, but a list whose length the journal lost before
+    // it grew (a journal cut there never reaches the disk after the
+    // list's new lines: its noted lengths are flushed first).
+    Files undone = stopped.before;
+    const JournalReading read = ParseJournal(c.journal);
+    for (const char* list : lists) {
+      bool noted = false;
+      if (read.contents) {
+        for (const NotedLength& n : read.contents->lengths) noted = noted || n.path == list;
+      }
+      if (!noted) undone[list] = *stopped.disk.Find(list);
+    }
+    EXPECT_TRUE(now == stopped.before || now == undone) << c.what << ": neither undone nor finished";
+  }
+}
+
+#ifndef _WIN32
+// On the host's disk: a KALOSCOP.JNL that is a link (to a file outside the
+// board), a pipe or a folder is refused at once, and nothing is changed or
+// written through it.
+TEST(RunTransaction, AJournalThatIsNoPlainFileIsRefused) {
+  namespace stdfs = std::filesystem;
+  const stdfs::path root = stdfs::temp_directory_path() / ("kaloscope-journal-" + std::to_string(::getpid()));
+  for (const char* kind : {"link", "pipe", "folder"}) {
+    stdfs::remove_all(root);
+    stdfs::create_directories(root / "board");
+    std::ofstream(root / "outside.txt") << "not the board's";
+    const stdfs::path journal = root / "board" / RunTransaction::kJournal;
+    if (std::string(kind) == "link") stdfs::create_symlink(root / "outside.txt", journal);
+    if (std::string(kind) == "pipe") {
+      ASSERT_EQ(::mkfifo(journal.c_str(), 0666), 0);
+    }
+    if (std::string(kind) == "folder") stdfs::create_directory(journal);
+    HostFileSystem disk((root / "board").string(), nullptr);
+    try {
+      RunTransaction::Recover(disk, Board());
+      ADD_FAILURE() << kind << ": not refused";
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.Path(), RunTransaction::kJournal);
+      EXPECT_NE(e.Reason().find("not a plain file"), std::string::npos) << e.what();
+    }
+    RunTransaction run(disk, "T00001");
+    EXPECT_THROW(run.Begin(Board()), RunError) << kind;
+    std::ifstream in(root / "outside.txt");
+    std::string outside;
+    std::getline(in, outside);
+    EXPECT_EQ(outside, "not the board's") << kind;
+  }
+  stdfs::remove_all(root);
+}
+#endif
 
 }  // namespace
 }  // namespace kalo

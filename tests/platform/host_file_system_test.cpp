@@ -2,10 +2,12 @@
 // mapped by settings, the root, and failures that name the file and why.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>  // mkfifo
 #include <unistd.h>  // getpid
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -115,19 +117,65 @@ TEST_F(HostFileSystemTest, FailuresNameTheFileAndTheReason) {
   } catch (const RunError& e) {
     EXPECT_STREQ(e.what(), "NOWHERE\\STATS.BBS: cannot be created (No such file or directory)");
   }
+}
+
 #ifndef _WIN32
-  if (stdfs::exists("/dev/full")) {  // a full disk
-    auto out = fs.OpenWrite("\\DEV\\FULL", WriteMode::Truncate);
-    try {
-      out->Write("KALOSCOP.DAT");
-      out->Close();
-      FAIL();
-    } catch (const RunError& e) {
-      EXPECT_STREQ(e.what(), "\\DEV\\FULL: cannot be written (No space left on device)");
+// A pipe, a folder or a device where a file is expected is refused at
+// once, never waited on (a pipe with nobody at its other end would hold
+// the run for good), and is left as it is.
+TEST_F(HostFileSystemTest, WhatIsNotAPlainFileIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo((root_ / "Bbs" / "PIPE").c_str(), 0666), 0);
+  stdfs::create_directories(root_ / "Bbs" / "FOLDER");
+  HostFileSystem fs = Fs();
+  std::vector<std::string> paths = {"BBS\\PIPE", "BBS\\FOLDER"};
+  if (stdfs::exists("/dev/full")) paths.push_back("\\DEV\\FULL");
+  for (const std::string& path : paths) {
+    const std::function<void()> opens[] = {
+        [&] { fs.OpenRead(path); },
+        [&] { fs.OpenWrite(path, WriteMode::Truncate); },
+        [&] { fs.OpenWrite(path, WriteMode::Append); },
+        [&] { fs.OpenRandom(path); },
+        [&] { fs.TryLock(path); },
+    };
+    for (const auto& open : opens) {
+      try {
+        open();
+        ADD_FAILURE() << path << " was opened";
+      } catch (const RunError& e) {
+        EXPECT_EQ(e.Path(), path);
+        EXPECT_NE(e.Reason().find("not a plain file"), std::string::npos) << e.what();
+      }
     }
   }
-#endif
+  Put("Bbs/NEW.BBS", "new");
+  EXPECT_FALSE(fs.Replace("BBS\\NEW.BBS", "BBS\\FOLDER"));
+  EXPECT_TRUE(stdfs::is_directory(root_ / "Bbs" / "FOLDER"));
+  EXPECT_EQ(fs.Kind("BBS\\PIPE"), EntryKind::Other);
+  EXPECT_EQ(fs.Kind("BBS\\FOLDER"), EntryKind::Folder);
+  EXPECT_EQ(fs.Kind("BBS\\NEW.BBS"), EntryKind::File);
+  EXPECT_EQ(fs.Kind("BBS\\NONE"), EntryKind::Missing);
 }
+
+// Two spellings of one file have one identity, also through a link, and
+// a link has its own kind.
+TEST_F(HostFileSystemTest, IdentityFollowsLinksAndSpellings) {
+  Put("Bbs/Callers.Log", "x");
+  stdfs::create_directory_symlink(root_ / "Bbs", root_ / "drive_c" / "BOARD");
+  stdfs::create_symlink(root_ / "Bbs" / "Callers.Log", root_ / "Bbs" / "LINK.LOG");
+  HostFileSystem fs = Fs();
+  const std::string id = fs.Identity("BBS\\CALLERS.LOG");
+  EXPECT_EQ(fs.Identity("bbs\\..\\Bbs\\callers.log"), id);
+  EXPECT_EQ(fs.Identity("DRIVE_C\\BOARD\\CALLERS.LOG"), id);
+  EXPECT_EQ(fs.Identity("BBS\\LINK.LOG"), id);
+  EXPECT_EQ(fs.Kind("BBS\\LINK.LOG"), EntryKind::Link);
+  // A missing file: its folder's identity and its name.
+  EXPECT_EQ(fs.Identity("DRIVE_C\\BOARD\\NEW.LOG"), fs.Identity("BBS\\NEW.LOG"));
+  EXPECT_NE(fs.Identity("\\ETC\\NEW.LOG"), fs.Identity("BBS\\NEW.LOG"));
+  std::vector<std::string> names = fs.FolderNames("BBS\\").value_or(std::vector<std::string>{});
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Callers.Log", "Display", "LINK.LOG"}));
+}
+#endif
 
 TEST_F(HostFileSystemTest, RenameRefusesATakenNameAndReplaceDoesNot) {
   Put("Bbs/A.LOG", "a");
@@ -189,8 +237,28 @@ TEST_F(HostFileSystemTest, ReadOnlyFilesSizesAndFolders) {
   EXPECT_FALSE(fs.FileSize("BBS\\MISSING.DAT"));
   EXPECT_TRUE(fs.FolderExists("BBS\\MISSING.DAT"));
   EXPECT_FALSE(fs.FolderExists("NOWHERE\\CALLERS.LOG"));
+  EXPECT_TRUE(fs.IsFolder("BBS\\DISPLAY"));
+  EXPECT_FALSE(fs.IsFolder("BBS\\KALOSCOP.DAT"));
+  EXPECT_FALSE(fs.IsFolder("BBS\\MISSING"));
+  EXPECT_TRUE(fs.FolderWritable("BBS\\DISPLAY\\STATS.BBS"));
+  EXPECT_FALSE(fs.FolderWritable("NOWHERE\\STATS.BBS"));
   // (Windows deletes no read-only file, also not when the test cleans up.)
   stdfs::permissions(root_ / "Bbs" / "KALOSCOP.DAT", stdfs::perms::owner_read | stdfs::perms::owner_write);
+}
+
+// Messages name a file as the host does: its separators, the case of the
+// parts that exist, the rest as given; a path on a drive no setting maps
+// as it is.
+TEST_F(HostFileSystemTest, HostPathsForMessages) {
+  HostFileSystem fs = Fs();
+  const std::string host = fs.HostPath("bbs\\display\\NEW\\STATS.BBS");
+  const std::string tail = (stdfs::path("Bbs") / "Display" / "NEW" / "STATS.BBS").string();
+  ASSERT_GT(host.size(), tail.size());
+  EXPECT_EQ(host.substr(host.size() - tail.size()), tail);
+  EXPECT_TRUE(stdfs::path(host).is_absolute()) << host;
+#ifndef _WIN32  // on Windows a drive without the setting is the real one
+  EXPECT_EQ(fs.HostPath("D:\\SF\\CALLERS.LOG"), "D:\\SF\\CALLERS.LOG");
+#endif
 }
 
 // A lock is held against every other holder, also in the same process,

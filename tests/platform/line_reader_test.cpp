@@ -121,7 +121,7 @@ TEST(LineReader, ALineLongerThanTheBufferComesWhole) {
 
 // Passing over lines to the next one that begins with a prefix must find
 // exactly the line that reading line by line, trimming the leading blanks
-// and comparing the upper-cased start would find, wherever the buffer's
+// and NUL bytes and comparing the upper-cased start would find, wherever the buffer's
 // refills fall.
 Lines SkipAndReadEach(const std::string& bytes, size_t chunk, ReadAhead readAhead = ReadAhead::No) {
   LineReader reader(std::make_unique<ChunkedStream>(bytes, chunk), readAhead);
@@ -138,7 +138,7 @@ Lines SkipAndReadEach(const std::string& bytes, size_t chunk, ReadAhead readAhea
 Lines SkipAndReadEachLineByLine(const std::string& bytes) {
   Lines found;
   for (const std::string& line : ReadLines(bytes, 1 << 20)) {
-    size_t b = line.find_first_not_of(' ');
+    size_t b = line.find_first_not_of(std::string(" \0", 2));
     std::string upper = b == std::string::npos ? "" : line.substr(b, 8);
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (upper == "CALLER #") found.push_back(line);

@@ -149,6 +149,26 @@ TEST(Scanner, GrownLogCountsOnlyTheNewCalls) {
   EXPECT_EQ(rig.File("KALONEWU.LST"), Dos({"[ ] Bob Brown is a new user as of 06-30-93"}));
 }
 
+// A board that wrote at its own place in a log made shorter under it
+// leaves NUL bytes in front of its next line: they are no text, and the
+// calls after them count as in a log without them, also after calls
+// passed over as counted before.
+TEST(Scanner, NulBytesInFrontOfALineArePassedOver) {
+  ScanRig clean;
+  clean.Scan(FirstLog());
+  clean.Scan(GrownLog());
+  std::string withNuls = GrownLog();
+  for (const char* line : {"CALLER # 104", "Mary Jones logged off", "CALLER # 105"}) {
+    withNuls.insert(withNuls.find(line), std::string(300, '\0'));
+  }
+  ScanRig rig;
+  rig.Scan(FirstLog());
+  rig.Scan(withNuls);
+  EXPECT_TRUE(SameState(rig.state, clean.state));
+  EXPECT_EQ(rig.File("KALOUSER.LOG"), clean.File("KALOUSER.LOG"));
+  EXPECT_EQ(rig.state.LastCallerNumber, 105);
+}
+
 TEST(Scanner, NumberingThatRestartsIsCountedOnceCountingHasStarted) {
   std::string log;
   for (int n : {10, 11, 3, 4}) {
