@@ -38,7 +38,7 @@ const BoardFiles& Board() {
   static const BoardFiles board = [] {
     Settings settings;
     settings.callersLog = "CALLERS.LOG";
-    settings.bulletins[kStatsBull] = {"DISPLAY\\STATS.BBS", "DISPLAY\\STATS.CLR"};
+    settings.bulletins[kStatsBull] = {"DISPLAY\\STATS.BBS", "DISPLAY\\STATS.CLR", "STATS_BULL"};
     return BoardFiles(settings);
   }();
   return board;
