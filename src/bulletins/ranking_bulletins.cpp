@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -83,18 +84,24 @@ PassOptions RankingOptions(Console& console, bool bars) {
   return options;
 }
 
-// A row of the callers bulletin: the name filled to 30 characters, then
-// each count right-aligned in 5 characters and a blank; calls have one
-// more blank in front, which is the same as a blank and the text padded
-// to 4.
-std::string CallerRow(const UserRecord& u) {
-  constexpr size_t kNameWidth = sizeof(UserRecord::userName);
+// A row of the callers bulletin, written at `out`: the name filled to 30
+// characters, then each count right-aligned in 5 characters and a blank;
+// calls have one more blank in front, which is the same as a blank and the
+// text padded to 4. Returns the row's end; `out` has kCallerRowRoom
+// characters of room, and what lies in it past the end may be overwritten.
+constexpr size_t kNameWidth = sizeof(UserRecord::userName);
+constexpr size_t kCallerRowRoom = 2 * kNameWidth + 8 * (kHoursTextRoom + 1);
+
+char* WriteCallerRow(const UserRecord& u, char* out) {
   constexpr size_t kCellWidth = 5;
-  char row[kNameWidth + 8 * (kHoursTextRoom + 1)];
-  std::string_view name(u.userName, kNameWidth);
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  char* p = std::copy(name.begin(), name.end(), row);
-  p = std::fill_n(p, kNameWidth - name.size(), kNameFill);
+  size_t length = kNameWidth;
+  while (length > 0 && u.userName[length - 1] == ' ') --length;
+  // The whole field, then the fill over its blanks and past it, at sizes
+  // known when the program is compiled; the cells overwrite what lies
+  // past the 30 characters.
+  std::memcpy(out, u.userName, kNameWidth);
+  std::memset(out + length, kNameFill, kNameWidth);
+  char* p = out + kNameWidth;
   *p++ = ' ';
   p = WriteNumberText(u.calls, p, kCellWidth - 1);
   *p++ = ' ';
@@ -105,7 +112,7 @@ std::string CallerRow(const UserRecord& u) {
     p = WriteNumberText(count, p, kCellWidth);
     *p++ = ' ';
   }
-  return std::string(row, static_cast<size_t>(p - row));
+  return p;
 }
 
 }  // namespace
@@ -117,11 +124,13 @@ void WriteCallersBulletin(BulletinServices& services, const Settings& settings, 
         WriteRankingTitle(w, BulletinMonth(state) + "Callers On " + settings.bbsName);
         w.Line(w.DrawColor() + std::string(30, ' ') + "      Total  File  File  Msgs  Door  Bulletins");
         w.Line(w.DrawColor() + PadRight("Username", 30) + "Calls Hours  Upld  Dnld  Left  Used  Main  Door");
-        std::string line;
+        // Each row is made in one buffer, with its colour in front.
+        char row[BulletinWriter::kColorRoom + kCallerRowRoom];
         for (int slot = 1; slot <= users.userCount(); ++slot) {
-          line = w.DrawColor();
-          line += CallerRow(users.slots[static_cast<size_t>(slot)]);
-          w.Line(line);
+          const std::string& color = w.DrawColor();
+          std::memcpy(row, color.data(), color.size());
+          char* end = WriteCallerRow(users.slots[static_cast<size_t>(slot)], row + color.size());
+          w.Line(std::string_view(row, static_cast<size_t>(end - row)));
         }
       });
 }

@@ -13,6 +13,17 @@ namespace {
 // of thousands of callers needs no more memory than a short one.
 constexpr size_t kPiece = 1 << 16;
 
+constexpr std::string_view kColorCodes[8] = {"",         "0;31;40m", "1;37;40m", "0;36;40m",
+                                             "1;35;40m", "1;33;40m", "1;32;40m", "1;34;40m"};
+
+constexpr bool ColorsFitTheirRoom() {
+  for (std::string_view code : kColorCodes) {
+    if (2 + code.size() > BulletinWriter::kColorRoom) return false;
+  }
+  return true;
+}
+static_assert(ColorsFitTheirRoom());
+
 AnsiSequences BuildAnsiSequences() {
   AnsiSequences a;
   const std::string prefix = "\x1b[";
@@ -20,10 +31,14 @@ AnsiSequences BuildAnsiSequences() {
   a.reset = prefix + "0m";
   a.whiteOnRed = prefix + "1;37;41m";
   a.whiteOnBlue = prefix + "1;37;44m";
-  const char* colors[8] = {"", "0;31;40m", "1;37;40m", "0;36;40m", "1;35;40m", "1;33;40m", "1;32;40m", "1;34;40m"};
-  for (int i = 1; i <= 7; ++i) a.colors[i] = prefix + colors[i];
+  for (int i = 1; i <= 7; ++i) a.colors[i] = prefix + std::string(kColorCodes[i]);
   return a;
 }
+
+// What ends a line of each file: CR LF, in the colour file after the
+// reset sequence.
+constexpr std::string_view kPlainLineEnd = "\r\n";
+constexpr std::string_view kColorLineEnd = "\x1b[0m\r\n";
 
 }  // namespace
 
@@ -52,9 +67,7 @@ BulletinWriter::BulletinWriter(BulletinServices& services, const BulletinPair& f
 
 void BulletinWriter::Line(std::string_view text) {
   services_.console.Dot();
-  content_ += text;
-  if (colorPass_) content_ += Ansi().reset;
-  content_ += "\r\n";
+  content_.append(text).append(colorPass_ ? kColorLineEnd : kPlainLineEnd);
   if (content_.size() >= kPiece) {
     file_->Write(content_);
     content_.clear();

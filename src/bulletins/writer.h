@@ -78,6 +78,8 @@ class BulletinWriter {
   // Colour pass: a random colour drawn, its sequence; plain pass: "" and
   // nothing drawn.
   const std::string& DrawColor();
+  // Room for the longest sequence DrawColor gives.
+  static constexpr size_t kColorRoom = 10;
   Console& console() { return services_.console; }
 
  private:

@@ -50,9 +50,11 @@ UserRecord DecodeUserRecord(const char* b) {
   return r;
 }
 
-std::string ReadUserFile(FileSystem& fs, const std::function<void(const UserRecord&)>& each) {
+std::string ReadUserFile(FileSystem& fs, const std::function<void(const UserRecord&)>& each,
+                         const std::function<void(size_t records)>& before) {
   if (!fs.Exists(kUserFile)) return {};
   RecordFile file(fs, kUserFile, kUserRecordSize);
+  if (before) before(file.Count());
   file.ReadPieces(1, file.Count(), [&each](const char* bytes, size_t n) {
     for (size_t i = 0; i < n; ++i) each(DecodeUserRecord(bytes + i * kUserRecordSize));
   });

@@ -26,7 +26,8 @@ UserRecord DecodeUserRecord(const char* bytes);
 // Hands `each` every whole record of the file, in order, and returns the
 // bytes of a broken last record ("" when there is none). A missing file
 // has no records and is not created.
-std::string ReadUserFile(FileSystem& fs, const std::function<void(const UserRecord&)>& each);
+std::string ReadUserFile(FileSystem& fs, const std::function<void(const UserRecord&)>& each,
+                         const std::function<void(size_t records)>& before = {});
 
 // Replaces the file whole: `count` records, record k (from 0) as
 // `recordAt(k)` gives it, then `tail`.

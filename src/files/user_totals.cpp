@@ -91,10 +91,26 @@ void UserTotals::Grow() {
 
 void UserTotals::Load() {
   loaded_ = true;
-  partialTail_ = ReadUserFile(fs_, [this](const UserRecord& r) {
-    Insert(r, HashName(r.userName));
-    ++recordsInFile_;
-  });
+  partialTail_ = ReadUserFile(
+      fs_,
+      [this](const UserRecord& r) {
+        Insert(r, HashName(r.userName));
+        ++recordsInFile_;
+      },
+      [this](size_t records) { SizeFor(records); });
+}
+
+void UserTotals::SizeFor(size_t records) {
+  // The table is made big enough for the file's records (and a few new
+  // names) before they are read, instead of growing, and moving every
+  // record again, five times on the way to 20,000 users: 2.7 million
+  // instructions of a run's 77 million on the benchmark board.
+  size_t places = 1024;
+  while ((records + 64) * 4 > places * 3) places *= 2;
+  if (places <= tags_.size()) return;
+  table_.assign(places, Slot{});
+  tags_.assign(places, 0);
+  order_.reserve(records + 64);
 }
 
 void UserTotals::Merge(const UserRecord& call) {

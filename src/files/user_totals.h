@@ -76,6 +76,9 @@ class UserTotals {
   // Puts the record in a free place and at the end of the file's order.
   void Insert(const UserRecord& r, uint64_t hash);
   void Grow();
+  // Makes the empty table big enough for `records` (called before any is
+  // put in).
+  void SizeFor(size_t records);
 
   FileSystem& fs_;
   bool loaded_ = false;

@@ -5,8 +5,17 @@
 // down, strict comparisons in the scans, an exchange whenever i <= j. The
 // recursion is kept on an explicit stack of ranges. `tick` is called once
 // per range sorted (the sort's progress display: one "." each).
+//
+// The steps look at nothing but the keys, so they run over a list of
+// (key, slot) places, each as small as its key allows, and the entries are
+// put in the order the places end in once, at the end: the same order as
+// exchanging whole entries, without moving a 50-byte user record at every
+// exchange.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -14,20 +23,40 @@ namespace kalo {
 
 template <typename Table, typename KeyOf, typename Tick>
 void RankSort(Table& table, int lo, int hi, KeyOf keyOf, Tick tick) {
-  std::vector<std::pair<int, int>> ranges{{lo, hi}};
+  if (lo > hi) {
+    tick();
+    return;
+  }
+  using Entry = std::remove_cvref_t<decltype(table[size_t{0}])>;
+  // The key as the entry holds it (a single value), or a count widened to
+  // 32 bits: comparing two of them gives what comparing them as double
+  // would, and a place is 8 bytes without padding, exchanged in one move.
+  using EntryKey = std::remove_cvref_t<decltype(keyOf(table[size_t{0}]))>;
+  using Key = std::conditional_t<std::is_integral_v<EntryKey>, int32_t, EntryKey>;
+  struct Place {
+    Key key;
+    uint32_t slot;
+  };
+  const size_t first = static_cast<size_t>(lo);
+  const size_t count = static_cast<size_t>(hi - lo) + 1;
+  std::vector<Place> places(count);
+  for (size_t k = 0; k < count; ++k) places[k] = Place{static_cast<Key>(keyOf(table[first + k])), static_cast<uint32_t>(k)};
+  // Positions in `places` are counted from lo; the midpoint is rounded as
+  // the slots' own numbers give it.
+  Place* const at = places.data();
+  std::vector<std::pair<int, int>> ranges{{0, hi - lo}};
   while (!ranges.empty()) {
     auto [l, h] = ranges.back();
     ranges.pop_back();
     tick();
-    if (l > h) continue;
-    int mid = (l + h) / 2;
-    double pivot = static_cast<double>(keyOf(table[static_cast<size_t>(mid)]));
+    const int mid = ((l + lo) + (h + lo)) / 2 - lo;
+    const Key pivot = at[mid].key;
     int i = l, j = h;
     do {
-      while (i < h && static_cast<double>(keyOf(table[static_cast<size_t>(i)])) > pivot) ++i;
-      while (j > l && static_cast<double>(keyOf(table[static_cast<size_t>(j)])) < pivot) --j;
+      while (i < h && at[i].key > pivot) ++i;
+      while (j > l && at[j].key < pivot) --j;
       if (i <= j) {
-        std::swap(table[static_cast<size_t>(i)], table[static_cast<size_t>(j)]);
+        std::swap(at[i], at[j]);
         ++i;
         --j;
       }
@@ -37,6 +66,12 @@ void RankSort(Table& table, int lo, int hi, KeyOf keyOf, Tick tick) {
     if (i < h) ranges.push_back({i, h});
     if (l < j) ranges.push_back({l, j});
   }
+
+  // The entries in the order of their places.
+  std::vector<Entry> entries;
+  entries.reserve(count);
+  for (size_t k = 0; k < count; ++k) entries.push_back(std::move(table[first + k]));
+  for (size_t k = 0; k < count; ++k) table[first + k] = std::move(entries[places[k].slot]);
 }
 
 }  // namespace kalo

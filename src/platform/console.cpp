@@ -30,7 +30,7 @@ int Console::IndexOf(int row, int column) {
 }
 
 void Console::RefuseWhileLinesWait() const {
-  if (waiting_ != 0) throw std::logic_error("the console was read while lines wait to be written");
+  if (waiting_ != 0 || waitingDots_ != 0) throw std::logic_error("the console was read while lines wait to be written");
 }
 
 Cell Console::CellAt(int row, int column) const {
@@ -102,9 +102,11 @@ void Console::SetTextArea(int top, int bottom) {
 }
 
 void Console::ClearTextArea() {
-  // Lines that wait would be blanked at once: they are dropped unwritten.
-  // (ShowLine already set the current colour, the last one's.)
+  // Lines and dots that wait would be blanked at once: they are dropped
+  // unwritten. (ShowLine already set the current colour, the last one's;
+  // what they would have written stays inside the text area.)
   waiting_ = 0;
+  waitingDots_ = 0;
   const uint8_t attr = ClearingAttribute();
   // The rows of the text area are whole rows, one block of cells; an area
   // still blank from the last clearing in the same colour stays as it is.
@@ -216,6 +218,7 @@ void Console::ShowLine(int column, Attribute color, std::string_view text) {
   // A line may wait only on a screen nobody watches, from a cursor inside
   // the text area (so that it changes nothing outside it) and with no
   // echoed text pending (which its line end would hand over).
+  if (waitingDots_ != 0) WriteWaitingDots();
   const bool mayWait = waiting_ > 0 || (!watcher_ && !pendingEcho_ && row_ >= top_ && row_ <= bottom_);
   if (mayWait) {
     if (waiting_ == kMostWaiting) WriteWaitingLines();
@@ -233,6 +236,7 @@ void Console::ShowLine(int column, Attribute color, std::string_view text) {
 }
 
 void Console::WriteWaitingLines() {
+  if (waitingDots_ != 0) WriteWaitingDots();
   if (waiting_ == 0) return;
   const size_t count = waiting_;
   waiting_ = 0;
@@ -246,9 +250,24 @@ void Console::WriteWaitingLines() {
 }
 
 void Console::Dot() {
-  WriteWaitingLines();
+  if (waiting_ != 0) WriteWaitingLines();
+  if (!watcher_) {
+    ++waitingDots_;
+    return;
+  }
   PutChar('.');
   Changed();
+}
+
+void Console::WriteWaitingDots() {
+  static constexpr char kDots[kColumns + 1] =
+      "................................................................................";
+  // A row's part at a time, scrolling as one dot after another would.
+  while (waitingDots_ != 0) {
+    const size_t n = std::min(waitingDots_, static_cast<size_t>(kColumns));
+    PutText(std::string_view(kDots, n));
+    waitingDots_ -= n;
+  }
 }
 
 void Console::WriteAt(int row, int column, std::string_view text, Attribute attr) {

@@ -16,6 +16,14 @@
 // benchmark month of 200,000 calls took 15 to 18 % more without the waiting
 // lines (168 against 142 ms) and 4 to 8 % more without the blank area kept
 // (153 ms); the month of 20,000 new users 4 to 12 % and 2 to 5 % more.
+//
+// The progress dots wait the same way, as a count: the bulletins and the
+// sorts write one per line and per range (some 100,000 in a run over the
+// benchmark month's 20,000 users), and they are written as one run of
+// dots when anything else comes, or dropped unwritten when the text area
+// is cleared first. Measured on a run that finds 100 new calls at the end
+// of the benchmark month (100,000 dots): they took 6.9 million
+// instructions written one by one, 1.2 million waiting (callgrind).
 #pragma once
 
 #include <cstdint>
@@ -129,8 +137,8 @@ class Console {
     watcher_ = listener && listener->WatchesScreen() ? listener : nullptr;
   }
 
-  // Writes the lines that wait (see above), leaving the current colour as
-  // the last of them set it.
+  // Writes the lines and the dots that wait (see above), leaving the
+  // current colour as the last of the lines set it.
   void WriteWaitingLines();
 
   // Cell at row, column (both from 1); a blank cell off the screen.
@@ -164,7 +172,8 @@ class Console {
   // Moves the cursor forward to `column` of the current line (a line end
   // first when it is already past it).
   void Tab(int column);
-  // One progress "." at the cursor, without a line end.
+  // One progress "." at the cursor, without a line end. On a screen
+  // nobody watches it may wait (see above).
   void Dot();
   // Hands the listener the echoed text of a line that has no line end yet
   // (at the end of a run, so that nothing echoed is lost).
@@ -226,9 +235,12 @@ class Console {
   bool TabTo(int column);
   // The attribute of the blanks that clear the text area.
   uint8_t ClearingAttribute() const;
-  // Reading the cells while lines wait would read a screen that is not
-  // yet what was shown: a mistake of the reader, thrown as a logic_error.
+  // Reading the cells while lines or dots wait would read a screen that is
+  // not yet what was shown: a mistake of the reader, thrown as a
+  // logic_error.
   void RefuseWhileLinesWait() const;
+  // Writes the dots that wait, as one run.
+  void WriteWaitingDots();
 
   // The lines that wait: the first `waiting_` of `waitingLines_` (kept with
   // the room of their texts, for reuse).
@@ -240,6 +252,9 @@ class Console {
   static constexpr size_t kMostWaiting = 64;
   std::vector<WaitingLine> waitingLines_;
   size_t waiting_ = 0;
+  // The dots that wait. Lines and dots never wait together: a dot writes
+  // the lines that wait before it, a line the dots.
+  size_t waitingDots_ = 0;
 
   // The characters and the attributes in two planes, row after row, so
   // that a run of text is one copy and its colour one fill.

@@ -17,7 +17,8 @@ std::string HoursText(float minutes);
 constexpr size_t kHoursTextRoom = kNumberTextRoom + 2;
 // Writes the hours text at `out`, with blanks in front of it up to `width`
 // characters; returns its end. `out` has room for the larger of
-// kHoursTextRoom and `width` characters.
+// kHoursTextRoom and `width` characters, and what lies in that room past
+// the end may be overwritten.
 char* WriteHoursText(float minutes, char* out, size_t width = 0);
 
 }  // namespace kalo

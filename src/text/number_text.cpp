@@ -56,36 +56,7 @@ std::string GeneralNumberText(float value) {
   return sign + body;
 }
 
-namespace {
-
-// Whole numbers below 10,000,000 are their digits: the common case of
-// counters, call numbers and dates, without the general formatting. (A NaN
-// fails the range test and is written as the general form's 0.)
-bool IsShortWhole(float value, long& whole) {
-  if (!(value > -1e7f && value < 1e7f)) return false;
-  whole = static_cast<long>(value);
-  return static_cast<float>(whole) == value;
-}
-
-size_t DigitsOf(unsigned long u) {
-  return u < 10 ? 1 : u < 100 ? 2 : u < 1000 ? 3 : u < 10000 ? 4 : u < 100000 ? 5 : u < 1000000 ? 6 : 7;
-}
-
-}  // namespace
-
-char* WriteNumberText(float value, char* out, size_t width) {
-  {
-    long whole = 0;
-    if (IsShortWhole(value, whole)) {
-      unsigned long u = static_cast<unsigned long>(whole < 0 ? -whole : whole);
-      const size_t digits = DigitsOf(u);
-      if (digits + 1 < width) out = std::fill_n(out, width - digits - 1, ' ');
-      *out++ = whole < 0 ? '-' : ' ';
-      char* end = out + digits;
-      for (char* p = end; p != out; u /= 10) *--p = static_cast<char>('0' + u % 10);
-      return end;
-    }
-  }
+char* WriteGeneralNumberText(float value, char* out, size_t width) {
   const std::string text = GeneralNumberText(value);
   if (text.size() < width) out = std::fill_n(out, width - text.size(), ' ');
   return std::copy(text.begin(), text.end(), out);

@@ -155,6 +155,7 @@ TEST(BulletinWriter, PairWritesPlainThenColorFile) {
                                                    "Updating the Color Bulletin \\DISP\\stats.CLR"}));
   // One progress dot per line, behind each pass message.
   std::string screen;
+  b.console.WriteWaitingLines();
   for (int row = 1; row <= Console::kRows; ++row) screen += b.console.RowText(row) + "|";
   EXPECT_NE(screen.find("Updating the Mono Bulletin" + std::string(54, ' ') + "|...   "), std::string::npos) << screen;
   EXPECT_NE(screen.find("Updating the Color Bulletin" + std::string(53, ' ') + "|...   "), std::string::npos) << screen;

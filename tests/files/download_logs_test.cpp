@@ -47,14 +47,16 @@ struct DownloadRig {
     const std::string* f = fs.Find(name);
     return f ? *f : std::string();
   }
-  // The text of `row`, blanks at the end removed.
-  std::string Row(int row) const {
+  // The text of `row`, blanks at the end removed (the dots that wait
+  // written first).
+  std::string Row(int row) {
+    console.WriteWaitingLines();
     std::string t = console.RowText(row);
     while (!t.empty() && t.back() == ' ') t.pop_back();
     return t;
   }
   // The rows of the text area, as far as they hold text.
-  std::vector<std::string> TextArea() const {
+  std::vector<std::string> TextArea() {
     std::vector<std::string> rows;
     for (int r = 10; r <= 22; ++r) rows.push_back(Row(r));
     while (!rows.empty() && rows.back().empty()) rows.pop_back();

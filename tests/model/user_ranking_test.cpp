@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <iterator>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/rank_sort.h"
@@ -75,6 +78,58 @@ TEST(RankSort, TiesComeOutInTheOrderOfThePartitioning) {
     for (size_t k = 1; k < table.size(); ++k) order += Name(table[k]);
     EXPECT_EQ(order, c.order);
     EXPECT_EQ(r.Dots(), c.dots) << c.order;
+  }
+}
+
+// The sort as it reads, exchanging whole entries: what the sort over
+// (key, slot) places must order exactly alike.
+template <typename Table, typename KeyOf, typename Tick>
+void RankSortExchangingEntries(Table& table, int lo, int hi, KeyOf keyOf, Tick tick) {
+  std::vector<std::pair<int, int>> ranges{{lo, hi}};
+  while (!ranges.empty()) {
+    auto [l, h] = ranges.back();
+    ranges.pop_back();
+    tick();
+    if (l > h) continue;
+    const double pivot = static_cast<double>(keyOf(table[static_cast<size_t>((l + h) / 2)]));
+    int i = l, j = h;
+    do {
+      while (i < h && static_cast<double>(keyOf(table[static_cast<size_t>(i)])) > pivot) ++i;
+      while (j > l && static_cast<double>(keyOf(table[static_cast<size_t>(j)])) < pivot) --j;
+      if (i <= j) std::swap(table[static_cast<size_t>(i++)], table[static_cast<size_t>(j--)]);
+    } while (i <= j);
+    if (i < h) ranges.push_back({i, h});
+    if (l < j) ranges.push_back({l, j});
+  }
+}
+
+TEST(RankSort, OrdersAsExchangingWholeEntriesDoes) {
+  // Tables of many ties (few distinct counts, whole and half minutes, a
+  // NaN among the minutes), sorted whole and in part, by a 16-bit count
+  // and by the minutes.
+  std::mt19937 random(7);
+  for (int round = 0; round < 300; ++round) {
+    const int n = static_cast<int>(random() % 200);
+    const int distinct = 1 + static_cast<int>(random() % 12);
+    std::vector<UserRecord> table(1);
+    for (int k = 0; k < n; ++k) {
+      UserRecord u = User("U" + std::to_string(k), static_cast<int>(random() % distinct) - 2,
+                          static_cast<float>(random() % distinct) / 2);
+      if (random() % 50 == 0) u.minutesOnline = std::nanf("");
+      table.push_back(u);
+    }
+    const int lo = n > 0 ? 1 + static_cast<int>(random() % 3) : 1;
+    const int hi = n - static_cast<int>(random() % 3);
+    auto check = [&](auto keyOf) {
+      std::vector<UserRecord> sorted = table, twin = table;
+      int dots = 0, twinDots = 0;
+      RankSort(sorted, lo, hi, keyOf, [&dots] { ++dots; });
+      RankSortExchangingEntries(twin, lo, hi, keyOf, [&twinDots] { ++twinDots; });
+      ASSERT_EQ(dots, twinDots) << "round " << round;
+      for (size_t k = 0; k < table.size(); ++k) ASSERT_EQ(Name(sorted[k]), Name(twin[k])) << "round " << round;
+    };
+    check([](const UserRecord& u) { return u.calls; });
+    check([](const UserRecord& u) { return u.minutesOnline; });
   }
 }
 

@@ -280,9 +280,10 @@ struct Watching : ConsoleListener {
   bool WatchesScreen() const override { return true; }
 };
 
-// Lines shown while nobody watches may wait and be dropped at the next
-// clearing; whatever comes between, the screen, the cursor and the colour
-// end as on a watched screen, where every line is written at once.
+// Lines and dots shown while nobody watches may wait and be dropped at the
+// next clearing; whatever comes between, the screen, the cursor and the
+// colour end as on a watched screen, where every line and dot is written
+// at once.
 TEST(TextArea, LinesThatWaitEndAsIfWrittenAtOnce) {
   Console waiting, plain;
   Watching watching;
@@ -308,8 +309,8 @@ TEST(TextArea, LinesThatWaitEndAsIfWrittenAtOnce) {
         case 1:
           c->ClearTextArea();
           break;
-        case 2:
-          c->Dot();
+        case 2:  // a bulletin's or a sort's dots, up to four rows of them
+          for (int k = a < 45 ? 1 : 4 * a; k > 0; --k) c->Dot();
           break;
         case 3:
           c->Tab(a % 82);
@@ -346,6 +347,12 @@ TEST(TextArea, TheScreenIsNotReadWhileLinesWait) {
   c.WriteWaitingLines();
   EXPECT_EQ(Text(c, 10, 7, 17), "a line of the log");
   EXPECT_EQ(c.CursorRow(), 11);
+  for (int k = 0; k < 82; ++k) c.Dot();
+  EXPECT_THROW(c.CursorColumn(), std::logic_error);
+  c.WriteWaitingLines();
+  EXPECT_EQ(c.RowText(11), std::string(80, '.'));
+  EXPECT_EQ(Text(c, 12, 1, 3), ".. ");
+  EXPECT_EQ(c.CursorColumn(), 3);
 }
 
 TEST(TextArea, ClosingTheProgressWindowBringsBackTheCallerLine) {

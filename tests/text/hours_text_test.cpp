@@ -66,6 +66,17 @@ TEST(HoursText, WrittenInPlaceWithBlanksInFront) {
   EXPECT_EQ(std::string(text, WriteHoursText(90, text, 5)), "  1.5");
   EXPECT_EQ(std::string(text, WriteHoursText(0, text, 5)), "  0.0");
   EXPECT_EQ(std::string(text, WriteHoursText(600000, text, 5)), " 10000.0");
+  // Each width, up to wider than the room, from the digits of the tenths
+  // and by the general form; in a row, nothing before the cell is touched.
+  for (size_t width = 0; width <= 20; ++width) {
+    for (float minutes : {7.0f, 90.0f, 5999.0f, 599999.0f, 600000.0f, -30.0f, 1e30f}) {
+      std::string rule = HoursByTheRule(minutes);
+      if (rule.size() < width) rule.insert(0, width - rule.size(), ' ');
+      char row[4 + 24] = "row:";
+      char* end = WriteHoursText(minutes, row + 4, width);
+      ASSERT_EQ(std::string(row, end), "row:" + rule) << minutes << " in " << width;
+    }
+  }
 }
 
 }  // namespace

@@ -92,6 +92,17 @@ TEST(NumberText, WrittenInPlaceWithBlanksInFront) {
     char text[kNumberTextRoom];
     EXPECT_EQ(std::string(text, WriteNumberText(c.v, text, c.width)), c.text) << c.v;
   }
+  // Each width, up to wider than the room, by the short way and the
+  // general form; in a row, nothing before the cell is touched.
+  for (size_t width = 0; width <= 20; ++width) {
+    for (float v : {0.0f, 7.0f, -42.0f, 32767.0f, -32768.0f, 9999999.0f, 1.5f, 12345678.0f}) {
+      std::string rule = GeneralNumberText(v);
+      if (rule.size() < width) rule.insert(0, width - rule.size(), ' ');
+      char row[4 + 24] = "row:";
+      char* end = WriteNumberText(v, row + 4, width);
+      ASSERT_EQ(std::string(row, end), "row:" + rule) << v << " in " << width;
+    }
+  }
 }
 
 TEST(NumberText, TextToNumberReadsThePrefix) {
