@@ -29,9 +29,11 @@ constexpr size_t kNumberTextRoom = 16;
 // month of 200,000 calls took 39 % more (197 against 142 ms), the month of
 // 20,000 new users 32 % more, and a second run 84 % more (35 against 19 ms).
 // Its blanks are one store of the room's width rather than a fill of
-// their number: the callers bulletin of the benchmark month's 20,000 users
-// writes 280,000 counts, which took 23.3 million instructions with the
-// fill and NNN with the store (callgrind).
+// their number, and it is inline, so that a bulletin row is written in
+// place: the callers bulletin of the benchmark month's 20,000 users
+// writes 280,000 counts; that bulletin took 62 million instructions when
+// each count was a string of its own, 32 million with its rows written in
+// place (callgrind, a run that finds 100 new calls).
 inline char* WriteNumberText(float value, char* out, size_t width = 0);
 // The number text worked out by the general rule alone, without the short
 // way for whole numbers.
