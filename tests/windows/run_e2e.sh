@@ -22,7 +22,8 @@ linux=$(realpath "$2")
 scratch=$3
 wine=${WINE:-wine}
 console_case=${CONSOLE_CASE:-statistics_bulletins}
-fixtures=$(realpath "$(dirname "$0")/../fixtures/e2e")
+here=$(realpath "$(dirname "$0")")
+fixtures=$(realpath "$here/../fixtures/e2e")
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -119,12 +120,21 @@ for casedir in "$fixtures"/*/; do
 
   # The Linux program leaves the same files with the same bytes (its
   # output lines end in LF, the Windows program's in CR LF: those two
-  # files are not compared).
+  # files are not compared). The screens are the same but for a message
+  # that names a file as each host writes it (same_screen.py).
   lin="$scratch/linux/$case"
   run_case linux "$lin"
   [ "$code" = "${settings[EXIT]:-0}" ] || fail "the Linux program's exit code is $code"
-  if ! diff -r -q -x stdout.txt -x stderr.txt "$lin" "$win" > "$scratch/$case.diff"; then
+  if ! diff -r -q -x stdout.txt -x stderr.txt -x screen.dmp "$lin" "$win" > "$scratch/$case.diff"; then
     fail "the Windows program's files differ from the Linux program's: $(cat "$scratch/$case.diff")"
+  fi
+  if [ -f "$lin/screen.dmp" ] && [ -f "$win/screen.dmp" ]; then
+    if ! python3 "$here/same_screen.py" "$lin/screen.dmp" "$win/screen.dmp" "$lin" "$(windows_path "$win")" \
+      > "$scratch/$case.screen.diff"; then
+      fail "the Windows program's screen differs from the Linux program's: $(cat "$scratch/$case.screen.diff")"
+    fi
+  elif [ -f "$lin/screen.dmp" ] || [ -f "$win/screen.dmp" ]; then
+    fail "only one of the programs left screen.dmp"
   fi
 
   if [ "$case" = "$console_case" ]; then
