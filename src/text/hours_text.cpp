@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "text/number_text.h"
 
@@ -24,14 +23,9 @@ char* WriteTenthsText(long tenths, float hours, char* out, size_t width) {
   if (!(std::fabs(static_cast<double>(hours) - exact) < 0.4 * unit)) return nullptr;
   long whole = tenths / 10;
   const size_t size = 3 + (whole == 0 ? 0 : whole < 10 ? 1 : whole < 100 ? 2 : whole < 1000 ? 3 : 4);
-  // The blanks in front as one store of the room's width, as the number
-  // text writes them, then the digits from the last one back.
-  if (width <= kNumberTextRoom) {
-    std::memcpy(out, "                ", kNumberTextRoom);
-  } else {
-    for (size_t k = 0; k < width - size; ++k) out[k] = ' ';
-  }
-  char* const end = out + (size < width ? width : size);
+  // The blanks in front as the number text puts them, then the digits
+  // from the last one back.
+  char* const end = PutBlanksInFront(out, width, size);
   char* p = end;
   *--p = static_cast<char>('0' + tenths % 10);
   *--p = '.';

@@ -89,6 +89,20 @@ int16_t AddInt16(int16_t a, int b);
 // The general rule's number text written as WriteNumberText writes it.
 char* WriteGeneralNumberText(float value, char* out, size_t width);
 
+// Puts the blanks in front of a text of `size` characters that is to end
+// `width` characters after `out` (or right after it, when it is wider),
+// and returns that end, for the caller to write the text back from it. The
+// blanks are one store of kNumberTextRoom characters where the width
+// allows: `out` has room for the larger of that and `width`.
+inline char* PutBlanksInFront(char* out, size_t width, size_t size) {
+  if (width <= kNumberTextRoom) {
+    std::memcpy(out, "                ", kNumberTextRoom);
+  } else {
+    for (size_t k = 0; k < width - size; ++k) out[k] = ' ';
+  }
+  return out + (size < width ? width : size);
+}
+
 inline char* WriteNumberText(float value, char* out, size_t width) {
   // The short way: a whole number below 10,000,000 is its digits. (A NaN
   // fails the range test and is written as the general form's 0.)
@@ -103,14 +117,8 @@ inline char* WriteNumberText(float value, char* out, size_t width) {
                                : u < 100000  ? 5
                                : u < 1000000 ? 6
                                              : 7);
-      // The blanks in front as one store of the room's width (the room is
-      // the caller's), then the digits from the last one back.
-      if (width <= kNumberTextRoom) {
-        std::memcpy(out, "                ", kNumberTextRoom);
-      } else {
-        for (size_t k = 0; k < width - size; ++k) out[k] = ' ';
-      }
-      char* const end = out + (size < width ? width : size);
+      // The blanks in front, then the digits from the last one back.
+      char* const end = PutBlanksInFront(out, width, size);
       char* p = end;
       do {
         *--p = static_cast<char>('0' + u % 10);
