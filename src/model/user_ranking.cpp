@@ -7,23 +7,21 @@ namespace kalo {
 void RankUsers(UserTable& users, UserRanking ranking, const std::function<void()>& tick) {
   // With no users there is nothing to rank (and no slot 1 to look at).
   if (users.userCount() < 1) return;
-  auto sort = [&](auto keyOf) { RankSort(users.slots, 1, users.userCount(), keyOf, tick); };
+  // Ranked by one field of the record, highest first.
+  auto by = [&](auto field) {
+    RankSort(users.slots, 1, users.userCount(), [field](const UserRecord& r) { return r.*field; }, tick);
+  };
   switch (ranking) {
     case UserRanking::Calls:
-      sort([](const UserRecord& r) { return r.calls; });
-      break;
+      return by(&UserRecord::calls);
     case UserRanking::Hours:
-      sort([](const UserRecord& r) { return r.minutesOnline; });
-      break;
+      return by(&UserRecord::minutesOnline);
     case UserRanking::Uploads:
-      sort([](const UserRecord& r) { return r.filesUploaded; });
-      break;
+      return by(&UserRecord::filesUploaded);
     case UserRanking::Downloads:
-      sort([](const UserRecord& r) { return r.filesDownloaded; });
-      break;
+      return by(&UserRecord::filesDownloaded);
     case UserRanking::DoorUses:
-      sort([](const UserRecord& r) { return r.doorsEntered; });
-      break;
+      return by(&UserRecord::doorsEntered);
   }
 }
 

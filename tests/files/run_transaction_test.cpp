@@ -147,9 +147,8 @@ TEST(RunTransaction, TheNextRunUndoesWhatAKilledRunLeftBeforeItsCommit) {
   EXPECT_EQ(RunTransaction::Recover(disk, Board()), RunTransaction::Leftover::None);
 }
 
-// A run stopped after its commit point, at any step: the next run finishes
-// it, whatever was done already.
-TEST(RunTransaction, TheNextRunFinishesACommittedRunFromAnyStep) {
+// The board as the test's run leaves it when nothing stops it.
+Files UninterruptedRun() {
   MemoryFileSystem reference;
   Fill(reference);
   {
@@ -158,7 +157,13 @@ TEST(RunTransaction, TheNextRunFinishesACommittedRunFromAnyStep) {
     Change(run);
     run.Commit();
   }
-  const Files after = Snapshot(reference);
+  return Snapshot(reference);
+}
+
+// A run stopped after its commit point, at any step: the next run finishes
+// it, whatever was done already.
+TEST(RunTransaction, TheNextRunFinishesACommittedRunFromAnyStep) {
+  const Files after = UninterruptedRun();
   MemoryFileSystem fresh;
   Fill(fresh);
   const Files before = Snapshot(fresh);
@@ -267,15 +272,7 @@ struct StoppedRun {
 
 StoppedRun StopAfterTheCommitPoint() {
   StoppedRun stopped;
-  MemoryFileSystem reference;
-  Fill(reference);
-  {
-    RunTransaction run(reference, "T00001");
-    run.Begin(Board());
-    Change(run);
-    run.Commit();
-  }
-  stopped.after = Snapshot(reference);
+  stopped.after = UninterruptedRun();
   Fill(stopped.disk);
   stopped.before = Snapshot(stopped.disk);
   testing::FaultyFileSystem faulty(stopped.disk);
