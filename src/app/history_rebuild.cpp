@@ -26,8 +26,6 @@ namespace kalo {
 
 namespace {
 
-const char* const kConfigFile = "KALOSCOP.CFG";
-
 // An archive of a finished month, and where it stands among the others.
 struct Archive {
   std::string path;
@@ -85,12 +83,9 @@ std::vector<std::string> WithMonths(std::vector<std::string> lines, const std::v
 
 // The lines of the file with every month counted that it lacks; nothing
 // when it lacks none.
-std::optional<std::vector<std::string>> RebuiltLines(FileSystem& disk, const RunDate& today,
+std::optional<std::vector<std::string>> RebuiltLines(FileSystem& disk, const Settings& settings, const RunDate& today,
                                                      const std::function<void(const std::string&)>& progress) {
-  DoorTable doors = NewDoorTable();
-  BulletinTable bulletins = NewBulletinTable();
-  const Settings settings = ReadConfiguration(disk, doors, bulletins);
-  if (settings.callersLog.empty()) throw RunError(kConfigFile, "CALLERS_LOG is not set");
+  if (settings.callersLog.empty()) throw RunError(kConfigurationFile, "CALLERS_LOG is not set");
 
   const std::vector<std::string> lines = ReadHistoryLines(disk);
   // How many lines each month has already: the month ends of a month
@@ -122,7 +117,7 @@ std::optional<std::vector<std::string>> RebuiltLines(FileSystem& disk, const Run
 }  // namespace
 
 MonthFigures CountArchivedMonth(FileSystem& disk, const std::string& archive, int year, int month) {
-  const std::string configKey = DosPathKey(kConfigFile);
+  const std::string configKey = DosPathKey(kConfigurationFile);
   const std::string archiveKey = DosPathKey(archive);
   ScratchFileSystem scratch(disk, [&](const std::string& path) {
     const std::string key = DosPathKey(path);
@@ -159,18 +154,10 @@ RunOutcome RebuildHistory(FileSystem& disk, Clock& clock, const std::function<vo
     // its month end may have added a line.
     DoorTable doors = NewDoorTable();
     BulletinTable bulletins = NewBulletinTable();
-    const BoardFiles board(ReadConfiguration(disk, doors, bulletins));
-    switch (RunTransaction::Recover(disk, board)) {
-      case RunTransaction::Leftover::Completed:
-        progress("The last run had saved its results: its work is finished now");
-        break;
-      case RunTransaction::Leftover::Undone:
-        progress("The last run stopped before saving its results: it is undone");
-        break;
-      case RunTransaction::Leftover::None:
-        break;
-    }
-    if (auto lines = RebuiltLines(disk, ReadRunDate(clock.Today()), progress)) {
+    const Settings settings = ReadConfiguration(disk, doors, bulletins);
+    const BoardFiles board(settings);
+    if (const char* said = RecoverEarlierRun(disk, board)) progress(said);
+    if (auto lines = RebuiltLines(disk, settings, ReadRunDate(clock.Today()), progress)) {
       RunTransaction run(disk, runId);
       run.Begin(board);
       WriteHistoryLines(run, *lines);

@@ -41,6 +41,18 @@
 
 namespace kalo {
 
+const char* RecoverEarlierRun(FileSystem& disk, const BoardFiles& board) {
+  switch (RunTransaction::Recover(disk, board)) {
+    case RunTransaction::Leftover::Completed:
+      return "The last run had saved its results: its work is finished now";
+    case RunTransaction::Leftover::Undone:
+      return "The last run stopped before saving its results: it is undone";
+    case RunTransaction::Leftover::None:
+      break;
+  }
+  return nullptr;
+}
+
 namespace {
 
 const char* const kCopyrightLine = "Copyright (c) The Kaloscope developers - free to use and share";
@@ -146,18 +158,7 @@ BoardFiles Run::FinishEarlierRun() {
   DoorTable doors = NewDoorTable();
   BulletinTable bulletins = NewBulletinTable();
   BoardFiles board(ReadConfiguration(disk_, doors, bulletins));
-  const char* said = nullptr;
-  switch (RunTransaction::Recover(disk_, board)) {
-    case RunTransaction::Leftover::Completed:
-      said = "The last run had saved its results: its work is finished now";
-      break;
-    case RunTransaction::Leftover::Undone:
-      said = "The last run stopped before saving its results: it is undone";
-      break;
-    case RunTransaction::Leftover::None:
-      break;
-  }
-  if (said) {
+  if (const char* said = RecoverEarlierRun(disk_, board)) {
     console_.ShowCentered(11, said, {Color::LightGreen, Color::Black});
     outcome_.warnings.emplace_back(said);
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "files/board_files.h"
 #include "model/month_state.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -46,6 +47,11 @@ constexpr int kAnotherRunExitCode = 3;
 // on an error, or at once, leaving no file, when the folder has no
 // KALOSCOP.CFG.
 RunOutcome AloneInTheFolder(FileSystem& fs, const std::function<void()>& work);
+
+// Finishes or undoes what an earlier run left half done (its journal) on
+// the board's own files; what the sysop is told of it, or nullptr when no
+// run left anything.
+const char* RecoverEarlierRun(FileSystem& disk, const BoardFiles& board);
 
 // Runs the whole sequence on the given platform, one run at a time in a
 // folder (KALOSCOP.LCK), all or nothing: the run's changes to the files

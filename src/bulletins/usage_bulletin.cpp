@@ -17,7 +17,6 @@ namespace {
 // The label and arrow of each speed class.
 const char* const kSpeedLabels[10] = {"Local-> ", "300---> ", "1200--> ", "2400--> ", "4800--> ",
                                       "9600--> ", "12000-> ", "14400-> ", "16800-> ", "19200+> "};
-constexpr int kFastClass = static_cast<int>(SpeedClass::Bps19200AndUp);
 
 struct Section {
   int shares[24] = {};
@@ -135,7 +134,7 @@ void WriteUsageBulletin(BulletinServices& services, const Settings& settings, Mo
 
     // Speed class 8 alone, and 19200 and faster below it when it has calls.
     w.Line(SpeedHalf(w, st, speeds, 8));
-    if (st.BaudCalls[kFastClass] > 0) w.Line(SpeedHalf(w, st, speeds, kFastClass));
+    if (st.BaudCalls[kFastSpeedClass] > 0) w.Line(SpeedHalf(w, st, speeds, kFastSpeedClass));
   });
 }
 

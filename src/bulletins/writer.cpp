@@ -24,11 +24,14 @@ constexpr bool ColorsFitTheirRoom() {
 }
 static_assert(ColorsFitTheirRoom());
 
+// The sequence that puts the colours back to the terminal's own.
+constexpr std::string_view kReset = "\x1b[0m";
+
 AnsiSequences BuildAnsiSequences() {
   AnsiSequences a;
   const std::string prefix = "\x1b[";
   a.clear = prefix + "2J";
-  a.reset = prefix + "0m";
+  a.reset = std::string(kReset);
   a.whiteOnRed = prefix + "1;37;41m";
   a.whiteOnBlue = prefix + "1;37;44m";
   for (int i = 1; i <= 7; ++i) a.colors[i] = prefix + std::string(kColorCodes[i]);
@@ -39,6 +42,7 @@ AnsiSequences BuildAnsiSequences() {
 // reset sequence.
 constexpr std::string_view kPlainLineEnd = "\r\n";
 constexpr std::string_view kColorLineEnd = "\x1b[0m\r\n";
+static_assert(kColorLineEnd.substr(0, kReset.size()) == kReset);
 
 }  // namespace
 

@@ -80,7 +80,6 @@ class BulletinWriter {
   const std::string& DrawColor();
   // Room for the longest sequence DrawColor gives.
   static constexpr size_t kColorRoom = 10;
-  Console& console() { return services_.console; }
 
  private:
   void Announce();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "files/month_end.h"
 #include "text/basic_text.h"
 #include "text/calendar.h"
 
@@ -57,16 +58,7 @@ bool IsTemporaryName(std::string_view name, std::string_view runId) {
   return count.size() >= 3 && std::all_of(count.begin(), count.end(), IsDigit);
 }
 
-bool IsArchiveName(std::string_view name) {
-  const std::string upper = UpperCase(name);
-  if (upper.size() < 9 || upper.compare(upper.size() - 4, 4, ".LOG") != 0) return false;
-  bool month = false;
-  for (int m = 1; m <= 12; ++m) month = month || upper.compare(0, 3, UpperCase(Left(MonthName(m), 3))) == 0;
-  if (!month || !IsDigit(upper[3]) || !IsDigit(upper[4])) return false;
-  const std::string_view rest = std::string_view(upper).substr(5, upper.size() - 9);
-  if (rest.empty()) return true;
-  return rest.size() >= 2 && rest[0] == '_' && std::all_of(rest.begin() + 1, rest.end(), IsDigit);
-}
+bool IsArchiveName(std::string_view name) { return MonthOfArchiveName(name).has_value(); }
 
 BoardOnDisk::BoardOnDisk(const BoardFiles& files, FileSystem& disk) : files_(files), disk_(disk) {}
 

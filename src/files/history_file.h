@@ -24,7 +24,7 @@ constexpr const char* kHistoryFile = "KALOHIST.CSV";
 
 // The speed classes the usage bulletin has a line for: Local, 300 ... 16800,
 // 19200 and faster.
-constexpr int kShownSpeedClasses = 10;
+constexpr int kShownSpeedClasses = kFastSpeedClass + 1;
 
 // The figures of one finished month.
 struct MonthFigures {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_commands.h"
 #include "platform/line_reader.h"
 #include "platform/text_file.h"
 
@@ -103,8 +104,6 @@ void SaveScanResume(FileSystem& fs, const ScanResume& r, uint64_t stateFingerpri
                                  "LOWEST " + std::string(r.anyLogon ? "1" : "0") + " " + Float(r.lowestCallNumber)}));
 }
 
-void RemoveScanResume(FileSystem& fs) {
-  if (fs.Exists(kFile) && !fs.Remove(kFile)) throw RunError(kFile, "cannot be deleted");
-}
+void RemoveScanResume(FileSystem& fs) { RemoveFile(fs, kFile); }
 
 }  // namespace kalo

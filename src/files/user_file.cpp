@@ -54,8 +54,9 @@ std::string ReadUserFile(FileSystem& fs, const std::function<void(const UserReco
                          const std::function<void(size_t records)>& before) {
   if (!fs.Exists(kUserFile)) return {};
   RecordFile file(fs, kUserFile, kUserRecordSize);
-  if (before) before(file.Count());
-  file.ReadPieces(1, file.Count(), [&each](const char* bytes, size_t n) {
+  const auto count = file.Count();
+  if (before) before(static_cast<size_t>(count));
+  file.ReadPieces(1, count, [&each](const char* bytes, size_t n) {
     for (size_t i = 0; i < n; ++i) each(DecodeUserRecord(bytes + i * kUserRecordSize));
   });
   std::string tail = file.Tail();

@@ -64,6 +64,8 @@ enum class SpeedClass {
   Bps19200AndUp,
 };
 constexpr int kSpeedClassCount = 11;  // slot 10 is kept but never counted
+// The class of 19200 bps and faster, the last one counted.
+constexpr int kFastSpeedClass = static_cast<int>(SpeedClass::Bps19200AndUp);
 
 // WeekdayCalls slot 0 holds the daily average the usage bulletin works
 // out; slots 1 to 7 the calls by day of the month (1, 8, 15, 22, 29 in

@@ -41,15 +41,16 @@ void RankSort(Table& table, int lo, int hi, KeyOf keyOf, Tick tick) {
   const size_t count = static_cast<size_t>(hi - lo) + 1;
   std::vector<Place> places(count);
   for (size_t k = 0; k < count; ++k) places[k] = Place{static_cast<Key>(keyOf(table[first + k])), static_cast<uint32_t>(k)};
-  // Positions in `places` are counted from lo; the midpoint is rounded as
-  // the slots' own numbers give it.
+  // Positions in `places` are counted from lo; the midpoint of two
+  // positions is that of their slots less lo (both sums are rounded down
+  // alike, as they differ by the even 2 * lo).
   Place* const at = places.data();
   std::vector<std::pair<int, int>> ranges{{0, hi - lo}};
   while (!ranges.empty()) {
     auto [l, h] = ranges.back();
     ranges.pop_back();
     tick();
-    const int mid = ((l + lo) + (h + lo)) / 2 - lo;
+    const int mid = (l + h) / 2;
     const Key pivot = at[mid].key;
     int i = l, j = h;
     do {

@@ -234,9 +234,7 @@ bool LineReader::SkipToLineBeginning(std::string_view upperPrefix) {
     size_t at = static_cast<size_t>(static_cast<const char*>(hit) - bytes);
     // The line that holds it: the first whose end is at or after it.
     next_ = static_cast<size_t>(std::lower_bound(ends + next_, ends + lines, at) - ends);
-    std::string_view line = CurrentLine();
-    line.remove_prefix(std::min(line.find_first_not_of(std::string_view(" \0", 2)), line.size()));
-    if (UpperPrefixIs(line, upperPrefix)) return true;
+    if (UpperPrefixIs(TrimLeftBlanksAndNulsView(CurrentLine()), upperPrefix)) return true;
     ++next_;
   }
   return false;

@@ -129,10 +129,10 @@ LogFingerprints FingerprintLog(FileSystem& fs, const std::string& path, uint64_t
   return f;
 }
 
-CallersLogReader::CallersLogReader(FileSystem& fs, std::string path, uint64_t start, uint64_t end,
-                                   LineReader::ReadAhead readAhead, LineReader::LastLine lastLine)
+CallersLogReader::CallersLogReader(FileSystem& fs, std::string path, uint64_t end, LineReader::ReadAhead readAhead,
+                                   LineReader::LastLine lastLine)
     : fs_(fs), path_(std::move(path)), end_(end), readAhead_(readAhead), lastLine_(lastLine) {
-  Open(start);
+  Open(0);
 }
 
 CallersLogReader::~CallersLogReader() = default;

@@ -16,12 +16,8 @@
 namespace kalo {
 
 // A log line as the scan compares it: blanks trimmed at both ends, and NUL
-// bytes in front dropped (they are no text: a board that writes at its own
-// place in a log made shorter under it leaves a run of them).
-inline std::string_view LogLineText(std::string_view raw) {
-  raw.remove_prefix(std::min(raw.find_first_not_of(std::string_view(" \0", 2)), raw.size()));
-  return TrimBlanksView(raw);
-}
+// bytes in front dropped.
+inline std::string_view LogLineText(std::string_view raw) { return TrimRightView(TrimLeftBlanksAndNulsView(raw)); }
 
 // The line that begins a call record, among the lines of a call.
 inline bool IsCallRecordLine(std::string_view text) { return StartsWith(text, "CALLER #"); }
@@ -57,11 +53,12 @@ struct LogFingerprints {
 };
 LogFingerprints FingerprintLog(FileSystem& fs, const std::string& path, uint64_t offset);
 
-// The lines of bytes [start, end) of the callers log, `start` and `end` at
-// line beginnings. The one reader of the log in a scan.
+// The lines of the callers log before byte `end` (a line beginning), from
+// its first line or from where JumpTo puts it. The one reader of the log in
+// a scan.
 class CallersLogReader {
  public:
-  CallersLogReader(FileSystem& fs, std::string path, uint64_t start, uint64_t end, LineReader::ReadAhead readAhead,
+  CallersLogReader(FileSystem& fs, std::string path, uint64_t end, LineReader::ReadAhead readAhead,
                    LineReader::LastLine lastLine);
   ~CallersLogReader();
   CallersLogReader(const CallersLogReader&) = delete;

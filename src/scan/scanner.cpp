@@ -30,14 +30,13 @@ constexpr LineColor kTransferColor = LineColor::LightBlue;
 // The speed classes 1 to 8 by their speeds; 19200 and faster is class 9.
 constexpr float kClassSpeeds[] = {0, 300, 1200, 2400, 4800, 9600, 12000, 14400, 16800};
 constexpr float kFastest = 19200;
-constexpr int kFastClass = static_cast<int>(SpeedClass::Bps19200AndUp);
 
 // The class of a connect speed; 0 for a speed in no class.
 int SpeedClassOf(float speed) {
   for (int k = 1; k < static_cast<int>(std::size(kClassSpeeds)); ++k) {
     if (speed == kClassSpeeds[k]) return k;
   }
-  return speed >= kFastest ? kFastClass : 0;
+  return speed >= kFastest ? kFastSpeedClass : 0;
 }
 
 // The connect speed of a modem call's logon line: the run of digits that
@@ -435,7 +434,7 @@ bool Scanner::CountSpeed() {
   } else {
     // Without LOCAL_CALLS a local logon is credited to the fastest class
     // already in use (more than one call).
-    for (int k = kFastClass; k >= 1; --k) {
+    for (int k = kFastSpeedClass; k >= 1; --k) {
       if (st_.BaudCalls[k] > 1) {
         st_.BaudCalls[k] += 1;
         break;
@@ -544,8 +543,7 @@ void Scanner::ApplyLogoff() {
 bool CanResume(const ScanInput& in, const ScanResume& r, uint64_t end) {
   const MonthlyState& st = in.state;
   if (st.PeriodStartDate == 0 || st.LastCallerNumber > st.HighestCallerNumber || r.offset > end) return false;
-  const LogFingerprints f = FingerprintLog(in.fs, in.callersLog, r.offset);
-  return f.head == r.headFingerprint && f.tail == r.tailFingerprint;
+  return FingerprintLog(in.fs, in.callersLog, r.offset) == LogFingerprints{r.headFingerprint, r.tailFingerprint};
 }
 
 }  // namespace
@@ -555,7 +553,7 @@ ScanResult ScanCallersLog(const ScanInput& in, const ScanOptions& options) {
   const ScanResume* resumeAt = options.resume && CanResume(in, *options.resume, end) ? &*options.resume : nullptr;
   // Starting where the last run stopped, only what is new is read: too
   // little to read ahead.
-  CallersLogReader log(in.fs, in.callersLog, 0, end, resumeAt ? LineReader::ReadAhead::No : options.readAhead,
+  CallersLogReader log(in.fs, in.callersLog, end, resumeAt ? LineReader::ReadAhead::No : options.readAhead,
                        options.liveLog ? LineReader::LastLine::LeftUnlessEnded : LineReader::LastLine::Read);
   return Scanner(in, log, resumeAt).Scan();
 }

@@ -4,6 +4,16 @@
 
 namespace kalo {
 
+namespace {
+
+// A folder's key without the separators that may end it.
+std::string WithoutTrailingSeparators(std::string key) {
+  while (!key.empty() && key.back() == '\\') key.pop_back();
+  return key;
+}
+
+}  // namespace
+
 std::string MemoryFileSystem::Key(const std::string& dosPath) { return DosPathKey(dosPath); }
 
 void MemoryFileSystem::SetReadOnly(const std::string& dosPath, bool readOnly) {
@@ -15,15 +25,12 @@ void MemoryFileSystem::SetReadOnly(const std::string& dosPath, bool readOnly) {
 }
 
 void MemoryFileSystem::AddFolder(const std::string& dosPath, bool writable) {
-  std::string k = Key(dosPath);
-  while (!k.empty() && k.back() == '\\') k.pop_back();
+  const std::string k = WithoutTrailingSeparators(Key(dosPath));
   folders_[k] = writable;
 }
 
 std::string MemoryFileSystem::FolderKey(const std::string& path) {
-  std::string dir = DosDirectory(Key(path));
-  while (!dir.empty() && dir.back() == '\\') dir.pop_back();
-  return dir;
+  return WithoutTrailingSeparators(DosDirectory(Key(path)));
 }
 
 void MemoryFileSystem::SetFile(const std::string& dosPath, std::string bytes) {
@@ -105,8 +112,7 @@ bool MemoryFileSystem::FolderExists(const std::string& path) {
 }
 
 bool MemoryFileSystem::IsFolder(const std::string& path) {
-  std::string k = Key(path);
-  while (!k.empty() && k.back() == '\\') k.pop_back();
+  const std::string k = WithoutTrailingSeparators(Key(path));
   return k.empty() || folders_.count(k) > 0;
 }
 
@@ -118,8 +124,7 @@ bool MemoryFileSystem::FolderWritable(const std::string& path) {
 }
 
 std::optional<std::vector<std::string>> MemoryFileSystem::FolderNames(const std::string& folder) {
-  std::string dir = Key(folder);
-  while (!dir.empty() && dir.back() == '\\') dir.pop_back();
+  const std::string dir = WithoutTrailingSeparators(Key(folder));
   if (!dir.empty() && !folders_.count(dir)) return std::nullopt;
   std::vector<std::string> names;
   for (const auto& [key, bytes] : files_) {
@@ -160,9 +165,7 @@ void MemoryFileSystem::SyncToDisk(const std::vector<std::string>& files, const s
 EntryKind MemoryFileSystem::Kind(const std::string& path) {
   const std::string k = Key(path);
   if (files_.count(k)) return EntryKind::File;
-  std::string folder = k;
-  while (!folder.empty() && folder.back() == '\\') folder.pop_back();
-  return folders_.count(folder) ? EntryKind::Folder : EntryKind::Missing;
+  return folders_.count(WithoutTrailingSeparators(k)) ? EntryKind::Folder : EntryKind::Missing;
 }
 
 MemoryFileSystem MemoryFileSystem::CopyOf(bool afterPowerCut) const {

@@ -12,9 +12,7 @@ std::string Left(std::string_view text, int length) { return std::string(LeftVie
 
 std::string Right(std::string_view text, int length) { return std::string(RightView(text, length)); }
 
-std::string TrimLeft(std::string_view text) { return std::string(TrimLeftView(text)); }
 
-std::string TrimRight(std::string_view text) { return std::string(TrimRightView(text)); }
 
 std::string TrimBlanks(std::string_view text) { return std::string(TrimBlanksView(text)); }
 

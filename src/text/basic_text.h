@@ -3,6 +3,7 @@
 // (a cut outside the text gives the part that exists, possibly empty).
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -56,8 +57,6 @@ std::string Right(std::string_view text, int length);
 
 // Blanks (only the character 32) removed at the ends.
 std::string TrimBlanks(std::string_view text);
-std::string TrimLeft(std::string_view text);
-std::string TrimRight(std::string_view text);
 
 // ASCII letters upper-cased; bytes above 127 unchanged.
 std::string UpperCase(std::string_view text);
@@ -116,6 +115,14 @@ inline std::string_view TrimRightView(std::string_view text) {
 }
 
 inline std::string_view TrimBlanksView(std::string_view text) { return TrimRightView(TrimLeftView(text)); }
+
+// Blanks and NUL bytes removed in front (a callers log's NUL bytes are no
+// text: a board that writes at its own place in a log made shorter under
+// it leaves a run of them).
+inline std::string_view TrimLeftBlanksAndNulsView(std::string_view text) {
+  text.remove_prefix(std::min(text.find_first_not_of(std::string_view(" \0", 2)), text.size()));
+  return text;
+}
 
 // Makes `text` hold `view` (which must not lie inside `text`), in the room
 // it has: cheaper than assign, which allows for such overlaps.
