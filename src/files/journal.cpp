@@ -222,6 +222,7 @@ JournalReading ParseJournal(std::string_view bytes) {
     // written whole.
     check = lineCheck;
     at = whole ? lf + 1 : bytes.size();
+    j.lineEndMissing = whole ? "" : bytes.back() == '\r' ? "\n" : "\r\n";
     j.wholeLength = at;
     j.lastCheck = check;
   }

@@ -69,6 +69,9 @@ struct JournalContents {
   // lines are appended after.
   uint64_t wholeLength = 0;
   uint32_t lastCheck = 0;
+  // What the last whole line lacks of its line end ("\r\n", "\n" or
+  // nothing), written before a line appended after it.
+  std::string lineEndMissing;
 };
 
 // A journal read back: `damage` says what is wrong with one that cannot

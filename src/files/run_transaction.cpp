@@ -97,8 +97,8 @@ Found FindJournal(FileSystem& disk, const BoardOnDisk& board) {
 // commit point), each time flushed to the disk.
 class JournalAppender {
  public:
-  JournalAppender(FileSystem& disk, uint64_t wholeLength, uint32_t lastCheck)
-      : disk_(disk), wholeLength_(wholeLength), lines_(lastCheck) {}
+  JournalAppender(FileSystem& disk, uint64_t wholeLength, uint32_t lastCheck, std::string lineEndMissing = {})
+      : disk_(disk), wholeLength_(wholeLength), lines_(lastCheck), lineEndMissing_(std::move(lineEndMissing)) {}
   JournalLines& Lines() { return lines_; }
   void Add(const std::string& line) {
     if (!out_) {
@@ -110,6 +110,8 @@ class JournalAppender {
         file->Close();
       }
       out_ = disk_.OpenWrite(RunTransaction::kJournal, WriteMode::Append);
+      // A last line whose line end was lost gets it back first.
+      if (!lineEndMissing_.empty()) out_->Write(lineEndMissing_);
     }
     out_->Write(line);
     out_->Sync();
@@ -123,6 +125,7 @@ class JournalAppender {
   FileSystem& disk_;
   uint64_t wholeLength_;
   JournalLines lines_;
+  std::string lineEndMissing_;
   std::unique_ptr<WriteStream> out_;
 };
 
@@ -475,7 +478,7 @@ RunTransaction::Leftover RunTransaction::Recover(FileSystem& disk, const BoardFi
   Leftover leftover = Leftover::None;
   if (found.present && found.contents && found.contents->committed) {
     const JournalContents& j = *found.contents;
-    JournalAppender journal(disk, j.wholeLength, j.lastCheck);
+    JournalAppender journal(disk, j.wholeLength, j.lastCheck, j.lineEndMissing);
     Complete(disk, onDisk, j, journal);
     leftover = Leftover::Completed;
   } else if (found.present) {

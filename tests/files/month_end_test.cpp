@@ -229,6 +229,53 @@ TEST(MonthEnd, TheNextRunFinishesAMonthEndStoppedAtAnyStep) {
   EXPECT_GT(finished, 5);
 }
 
+// A power cut took the line end of the journal's last line (after the
+// commit point); the next run's recovery appends its own lines after it and
+// may stop at any of its operations: the run after that still reads every
+// line whole and finishes the month end.
+TEST(MonthEnd, LinesAppendedAfterALastLineThatLostItsLineEndStandAlone) {
+  int cutShort = 0;
+  for (int stopAt = 1;; ++stopAt) {
+    MonthEnd m(1, 93);
+    testing::FaultyFileSystem faulty(m.fs);
+    {
+      RunTransaction run(faulty, "T00001");
+      run.Begin(m.Board());
+      auto out = run.OpenWrite("NEW.LOG", WriteMode::Truncate);
+      out->Write(kFebruary);
+      out->Close();
+      RunMonthEndCommands(run, m.callersLog, m.finished, kJanuary.size());
+      faulty.FailOperation(static_cast<int>(faulty.Log().size()) + stopAt);
+      try {
+        run.Commit();
+      } catch (const RunError&) {
+      }
+    }
+    if (!faulty.Fired()) break;
+    const std::string* journal = m.fs.Find(RunTransaction::kJournal);
+    if (!journal || journal->find("COMMIT") == std::string::npos) continue;
+    m.fs.SetFile(RunTransaction::kJournal, journal->substr(0, journal->size() - 2));
+    ++cutShort;
+    for (int recoveryStopsAt = 1;; ++recoveryStopsAt) {
+      MemoryFileSystem next = m.fs.Copy();
+      testing::FaultyFileSystem recovering(next);
+      recovering.FailOperation(recoveryStopsAt);
+      try {
+        RunTransaction::Recover(recovering, m.Board());
+      } catch (const RunError&) {
+      }
+      ASSERT_NO_THROW(RunTransaction::Recover(next, m.Board())) << stopAt << " " << recoveryStopsAt;
+      const std::string* archive = next.Find("C:\\SF\\Jan93.LOG");
+      const std::string* log = next.Find("C:\\SF\\CALLERS.LOG");
+      ASSERT_TRUE(archive && log) << stopAt << " " << recoveryStopsAt;
+      EXPECT_EQ(*archive, kJanuary) << stopAt << " " << recoveryStopsAt;
+      EXPECT_EQ(*log, kFebruary) << stopAt << " " << recoveryStopsAt;
+      if (!recovering.Fired()) break;
+    }
+  }
+  EXPECT_GT(cutShort, 3);
+}
+
 TEST(MonthEnd, RotationDeletesTheMonthsFilesAndAgesTheDownloadLogs) {
   MonthEnd m(1, 93);
   for (const char* name : {"KALOSCOP.DAT", "KALODOOR.LOG", "KALOBULL.LOG", "KALOUSER.LOG",
