@@ -24,6 +24,8 @@ struct ScanResume {
   float callNumberBefore = 0;
   bool anyLogon = false;
   float lowestCallNumber = 0;
+
+  friend bool operator==(const ScanResume&, const ScanResume&) = default;
 };
 
 }  // namespace kalo

@@ -136,6 +136,16 @@ TEST(ConfigurationCheck, EachFindingWithItsExitCode) {
          fs.SetFile(RunTransaction::kJournal, journal.Header("X00001"));
        }),
        "KALOSCOP.JNL: warning: an earlier run stopped before saving its results", 2},
+      {"an earlier run's journal after its commit", andThen(lines({}), [](MemoryFileSystem& fs) {
+         JournalLines journal;
+         std::string bytes = journal.Header("X00001");
+         bytes += journal.Commit();
+         fs.SetFile(RunTransaction::kJournal, bytes);
+       }),
+       "KALOSCOP.JNL: warning: an earlier run stopped after saving its results", 2},
+      {"a file for the bulletin folder",
+       andThen(lines({"DISPLAY_DIR = BULL"}), [](MemoryFileSystem& fs) { fs.SetFile("BULL", "x"); }),
+       "KALOSCOP.CFG:7: error: DISPLAY_DIR names BULL\\, a file, not a folder", 1},
       {"a damaged journal", andThen(lines({}), [](MemoryFileSystem& fs) {
          fs.SetFile(RunTransaction::kJournal, "KALOSCOPE RUN\tX\r\n");
        }),

@@ -21,9 +21,7 @@ struct NewUsersBulletin : ::testing::Test {
     s.LastCallDate = 930614;
   }
   void Write() {
-    std::string text;
-    for (const std::string& line : list) text += line + "\r\n";
-    b.fs.SetFile("KALONEWU.LST", text);
+    b.fs.SetFile("KALONEWU.LST", Dos(list));
     WriteNewUsersBulletin(b.services, b.settings, s, NewUserList(b.fs));
   }
   BulletinRig b;

@@ -68,9 +68,7 @@ TEST_F(OverallStatistics, PlainFileWhole) {
   for (const auto& row : kRows) expected.push_back(row[0] + row[1] + row[2]);
   std::string plain = b.File("STATS.BBS");
   EXPECT_EQ(Lines(plain), expected);
-  std::string joined;
-  for (const auto& l : expected) joined += l + "\r\n";
-  EXPECT_EQ(plain, joined);
+  EXPECT_EQ(plain, Dos(expected));
   // Plain rows are 74 characters wide, the empty last row 70 blanks.
   EXPECT_EQ(expected[10].size(), 74u);
   EXPECT_EQ(expected[17], B(70));

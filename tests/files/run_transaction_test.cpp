@@ -136,9 +136,7 @@ TEST(RunTransaction, TheNextRunUndoesWhatAKilledRunLeftBeforeItsCommit) {
     run.Begin(Board());
     Change(run);
     // A kill: nothing runs after this point. Keep the disk as it is now.
-    MemoryFileSystem copy;
-    for (const auto& [key, bytes] : disk.Files()) copy.SetFile(key, *bytes);
-    copy.AddFolder("DISPLAY");
+    MemoryFileSystem copy = disk.Copy();
     EXPECT_NE(Snapshot(copy), before);
     EXPECT_EQ(RunTransaction::Recover(copy, Board()), RunTransaction::Leftover::Undone);
     EXPECT_EQ(Snapshot(copy), before);
@@ -299,12 +297,22 @@ std::string Journal(const std::vector<std::function<std::string(JournalLines&)>>
 TEST(RunTransaction, DamagedOrHandMadeJournalsAreUndoneFinishedOrRefused) {
   const StoppedRun stopped = StopAfterTheCommitPoint();
   const std::string& j = stopped.journal;
+  // What the next run must make of a journal: anything sound (undone,
+  // finished or refused), or, for a journal cut short as a kill or a power
+  // cut leaves it, undone before its COMMIT line is whole and finished
+  // after.
+  enum class Expect { Sound, Undone, Finished };
   struct Case {
     std::string what;
     std::string journal;
+    Expect expect = Expect::Sound;
   };
   std::vector<Case> cases;
-  for (size_t cut = 0; cut <= j.size(); ++cut) cases.push_back({"cut at byte " + std::to_string(cut), j.substr(0, cut)});
+  const size_t committedFrom = j.find('\r', j.find("COMMIT"));
+  for (size_t cut = 0; cut <= j.size(); ++cut) {
+    cases.push_back({"cut at byte " + std::to_string(cut), j.substr(0, cut),
+                     cut < committedFrom ? Expect::Undone : Expect::Finished});
+  }
   for (const std::string& garbage : {std::string("x"), std::string("garbage\r\n"), std::string(8, '\0'),
                                      std::string("\r\n"), std::string("COMMIT\r\n"), j.substr(j.find('\n') + 1)}) {
     cases.push_back({"garbage appended: " + garbage, j + garbage});
@@ -358,6 +366,7 @@ TEST(RunTransaction, DamagedOrHandMadeJournalsAreUndoneFinishedOrRefused) {
     try {
       RunTransaction::Recover(disk, Board());
     } catch (const RunError& e) {
+      EXPECT_EQ(c.expect, Expect::Sound) << c.what << ": refused: " << e.what();
       EXPECT_EQ(e.Path(), RunTransaction::kJournal) << c.what << ": " << e.what();
       EXPECT_EQ(Snapshot(disk), start) << c.what << ": refused, yet changed: " << e.what();
       continue;
@@ -367,7 +376,11 @@ TEST(RunTransaction, DamagedOrHandMadeJournalsAreUndoneFinishedOrRefused) {
     EXPECT_EQ(now["OTHER\\NOTES.TXT"], "not the board's either") << c.what;
     now.erase("OUTSIDE.TXT");
     now.erase("OTHER\\NOTES.TXT");
-    if (now == stopped.after) continue;
+    if (now == stopped.after) {
+      EXPECT_NE(c.expect, Expect::Undone) << c.what << ": finished before its COMMIT line";
+      continue;
+    }
+    EXPECT_NE(c.expect, Expect::Finished) << c.what << ": committed, yet not finished";
     // Undone: as before, but a list whose length the journal lost before
     // it grew (a journal cut there never reaches the disk after the
     // list's new lines: its noted lengths are flushed first).

@@ -121,9 +121,8 @@ struct TwoRuns {
     EXPECT_EQ(resumed.console.Dump(), whole.console.Dump());
     ASSERT_TRUE(second.resume);
     ASSERT_TRUE(secondWhole.resume);
-    EXPECT_EQ(second.resume->callRecords, secondWhole.resume->callRecords);
-    EXPECT_EQ(second.resume->lastCallNumber, secondWhole.resume->lastCallNumber);
-    EXPECT_EQ(second.resume->headFingerprint, secondWhole.resume->headFingerprint);
+    // The resume point the next run gets, every field of it.
+    EXPECT_TRUE(*second.resume == *secondWhole.resume);
   }
 };
 

@@ -240,6 +240,12 @@ TEST(Scanner, OnlyAWholeLineOfARealMonthClosesTheMonth) {
   }
   ScanRig whole;
   EXPECT_TRUE(whole.Scan(june + Dos({"CALLER # 12", logon})).monthChanged);
+  // The whole logon line of a call still going on: the call waits for the
+  // next run, and so does the month end.
+  ScanRig live;
+  const ScanResult going = live.Scan(june + Dos({"CALLER # 12", logon}), ScanRig::LiveLog());
+  EXPECT_FALSE(going.monthChanged);
+  EXPECT_EQ(going.bytesRead, june.size());
 
   for (const char* garbled : {"0X-01-93", "00-01-93", "13-01-93", "  -01-93"}) {
     ScanRig rig;
