@@ -23,23 +23,6 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-CONFIG = """BBSNAME = The Flushed Board
-CALLERS_LOG = CALLERS.LOG
-DISPLAY_DIR = DISPLAY
-LOCAL_CALLS = Y
-STATS_BULL = STATS
-TIME_BULL = TIME
-NEWUSER_BULL = NEWUSER
-DOORUSE_BULL = DOORUSE
-MAINBULL_BULL = MAINBULL
-DOORBULL_BULL = DOORBULL
-DOWNLOAD_MONTH_BULL = DLMONTH
-DOWNLOAD_1000_BULL = DL1000
-UP_DOWN_BULL = UPDOWN
-ALL_CALLER_BULL = ALLCALL
-TOP_DOOR_USER_BULL = TOPDOOR
-TOP_HOUR_USER_BULL = TOPHOUR
-"""
 ENV = dict(os.environ, KALOSCOPE_TODAY="06-30-1993", KALOSCOPE_SEED="1")
 
 
@@ -51,13 +34,13 @@ def board(work, calls):
                     str(max(10, calls // 10))], check=True)
     with open(log, "rb") as f:
         data = f.read()
-    cut = data.rfind(b"CALLER #", 0, len(data))
+    # The beginning of the 100th call from the end.
+    cut = len(data)
     for _ in range(100):
         cut = data.rfind(b"CALLER #", 0, cut)
     start = os.path.join(work, "start")
     os.makedirs(os.path.join(start, "DISPLAY"))
-    with open(os.path.join(start, "KALOSCOP.CFG"), "w", newline="\r\n") as f:
-        f.write(CONFIG)
+    shutil.copy(os.path.join(HERE, "board.cfg"), os.path.join(start, "KALOSCOP.CFG"))
     return start, data[:cut], data
 
 

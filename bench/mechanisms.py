@@ -32,12 +32,6 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 
-CONFIG = "\r\n".join([
-    "BBSNAME = The Bench Board", "CALLERS_LOG = CALLERS.LOG", "DISPLAY_DIR = DISPLAY", "LOCAL_CALLS = Y",
-    "STATS_BULL = STATS", "TIME_BULL = TIME", "NEWUSER_BULL = NEWUSER", "DOORUSE_BULL = DOORUSE",
-    "MAINBULL_BULL = MAINBULL", "DOORBULL_BULL = DOORBULL", "DOWNLOAD_MONTH_BULL = DLMONTH",
-    "DOWNLOAD_1000_BULL = DL1000", "UP_DOWN_BULL = UPDOWN", "ALL_CALLER_BULL = ALLCALL",
-    "TOP_DOOR_USER_BULL = TOPDOOR", "TOP_HOUR_USER_BULL = TOPHOUR"]) + "\r\n"
 
 # name, make_callers_log.py arguments, whether a second run is timed
 BOARDS = [
@@ -133,8 +127,7 @@ def main():
         for name, log_args, _ in BOARDS:
             start = os.path.join(work, "start-" + name)
             os.makedirs(os.path.join(start, "DISPLAY"))
-            with open(os.path.join(start, "KALOSCOP.CFG"), "w", newline="") as f:
-                f.write(CONFIG)
+            shutil.copy(os.path.join(HERE, "board.cfg"), os.path.join(start, "KALOSCOP.CFG"))
             log = os.path.join(start, "CALLERS.LOG")
             subprocess.run([sys.executable, os.path.join(HERE, "make_callers_log.py"), log] + log_args, check=True)
             starts[name] = start

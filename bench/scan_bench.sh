@@ -31,26 +31,9 @@ users="${3:-20000}"
 work="$(mktemp -d /tmp/kaloscope-bench.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 
-cat > "$work/KALOSCOP.CFG" <<'CFG'
-BBSNAME = The Bench Board
-CALLERS_LOG = CALLERS.LOG
-DISPLAY_DIR = DISPLAY
-LOCAL_CALLS = Y
-STATS_BULL = STATS
-TIME_BULL = TIME
-NEWUSER_BULL = NEWUSER
-DOORUSE_BULL = DOORUSE
-MAINBULL_BULL = MAINBULL
-DOORBULL_BULL = DOORBULL
-DOWNLOAD_MONTH_BULL = DLMONTH
-DOWNLOAD_1000_BULL = DL1000
-UP_DOWN_BULL = UPDOWN
-ALL_CALLER_BULL = ALLCALL
-TOP_DOOR_USER_BULL = TOPDOOR
-TOP_HOUR_USER_BULL = TOPHOUR
-CFG
+# Every bulletin on (bench/board.cfg, CR LF as a DOS editor saves it).
+cp "$here/board.cfg" "$work/KALOSCOP.CFG"
 mkdir "$work/DISPLAY"
-sed -i 's/$/\r/' "$work/KALOSCOP.CFG"
 
 python3 "$here/make_callers_log.py" "$work/CALLERS.LOG" "$calls" "$users"
 log="$work/CALLERS.LOG"
