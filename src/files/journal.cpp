@@ -155,6 +155,7 @@ bool ReadRecord(std::string_view text, JournalContents& j, std::string& damage) 
     if (key == kSavedKey && f.size() == 3) {
       const auto tail = ReadNumber(f[1]), from = ReadNumber(f[2]);
       if (tail && from) {
+        j.savedBefore = j.saved;
         j.saved = HandOverSaved{static_cast<uint64_t>(*tail), static_cast<uint64_t>(*from)};
         j.cutCheck.reset();
         return true;

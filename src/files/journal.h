@@ -62,6 +62,7 @@ struct JournalContents {
   std::vector<JournalStep> steps;
   bool committed = false;
   std::optional<HandOverSaved> saved;  // the last one
+  std::optional<HandOverSaved> savedBefore;  // the one before it
   // The check of the stale end of the log about to be cut (see HandOver).
   std::optional<uint32_t> cutCheck;
   bool handedOver = false;

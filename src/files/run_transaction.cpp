@@ -193,6 +193,7 @@ class HandOver {
       }
       tail_ = disk_.OpenRandom(s_.tail);
       if (tail_->Size() > saved_.tailLength) tail_->Truncate(saved_.tailLength);
+      if (!j_.cutCheck && !GrowthMade()) saved_ = *j_.savedBefore;
     } else {
       SaveTail();
     }
@@ -241,6 +242,35 @@ class HandOver {
     tail_ = disk_.OpenRandom(s_.tail);
     saved_ = {0, s_.readUpTo};
     TakeIn(size);
+  }
+
+  // After a mark that the log grows to the new content's length (the mark
+  // before it has the same tail and an earlier end of the board's bytes):
+  // whether the log grew before the run stopped. It did when its bytes
+  // from the earlier end on are the new content's (written from the start)
+  // or NUL bytes; else the board's bytes begin at the earlier end (a board
+  // that appends writes no NUL byte where a line begins).
+  bool GrowthMade() {
+    if (!j_.savedBefore || j_.savedBefore->tailLength != saved_.tailLength ||
+        j_.savedBefore->boardFrom >= saved_.boardFrom) {
+      return true;
+    }
+    const uint64_t from = j_.savedBefore->boardFrom;
+    const uint64_t to = std::min(saved_.boardFrom, log_->Size());
+    if (to <= from) return true;
+    std::string found(static_cast<size_t>(to - from), '\0');
+    found.resize(log_->ReadAt(from, found.data(), found.size()));
+    std::string planned;
+    ReadRange(*newLog_, std::min(from, newSize_), std::min(to, newSize_),
+              [&](const std::string& piece) { planned += piece; });
+    if (to > newSize_) {
+      ReadRange(*tail_, std::max(from, newSize_) - newSize_, to - newSize_,
+                [&](const std::string& piece) { planned += piece; });
+    }
+    for (size_t k = 0; k < found.size(); ++k) {
+      if (found[k] != '\0' && (k >= planned.size() || found[k] != planned[k])) return false;
+    }
+    return true;
   }
 
   // The board's bytes from `saved_.boardFrom` to `to` go to the end of the

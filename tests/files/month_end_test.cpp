@@ -229,6 +229,49 @@ TEST(MonthEnd, TheNextRunFinishesAMonthEndStoppedAtAnyStep) {
   EXPECT_GT(finished, 5);
 }
 
+// The board goes on taking calls while a month-end run is stopped at any
+// step and before the next run finishes or undoes it: the calls it logged
+// meanwhile end up after the new month, or after the finished month when
+// the commit itself failed.
+TEST(MonthEnd, CallsLoggedWhileTheRunIsStoppedAreKept) {
+  const std::string added = "CALLER # 900\r\n";
+  const std::string later = "CALLER # 901\r\n";
+  int finished = 0;
+  for (int failAt = 1;; ++failAt) {
+    MonthEnd m(1, 93);
+    testing::FaultyFileSystem faulty(m.fs);
+    {
+      RunTransaction run(faulty, "T00001");
+      run.Begin(m.Board());
+      auto out = run.OpenWrite("NEW.LOG", WriteMode::Truncate);
+      out->Write(kFebruary);
+      out->Close();
+      m.fs.SetFile(m.callersLog, kJanuary + added);
+      RunMonthEndCommands(run, m.callersLog, m.finished, kJanuary.size());
+      faulty.FailOperation(static_cast<int>(faulty.Log().size()) + failAt);
+      try {
+        run.Commit();
+      } catch (const RunError&) {
+      }
+    }
+    if (!faulty.Fired()) break;
+    {
+      auto log = m.fs.OpenWrite(m.callersLog, WriteMode::Append);
+      log->Write(later);
+      log->Close();
+    }
+    RunTransaction::Recover(m.fs, m.Board());
+    if (!m.fs.Exists("C:\\SF\\Jan93.LOG")) {
+      EXPECT_EQ(m.File("C:\\SF\\CALLERS.LOG"), kJanuary + added + later) << failAt;
+      continue;
+    }
+    ++finished;
+    EXPECT_EQ(m.File("C:\\SF\\Jan93.LOG"), kJanuary) << failAt;
+    EXPECT_EQ(m.File("C:\\SF\\CALLERS.LOG"), kFebruary + added + later) << failAt;
+  }
+  EXPECT_GT(finished, 5);
+}
+
 // A power cut took the line end of the journal's last line (after the
 // commit point); the next run's recovery appends its own lines after it and
 // may stop at any of its operations: the run after that still reads every
