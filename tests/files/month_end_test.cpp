@@ -193,27 +193,32 @@ TEST(MonthEnd, RefusedArchiveLeavesTheLogAndTheNextRunFinishes) {
 // The callers log's month end stopped at any step after the commit point:
 // the next run finishes it, and neither month loses a line, not even the
 // calls the board added while the run worked.
+// A month-end run stopped at its `failAt`-th operation from its commit on
+// (the board having logged `added` after the scan); false when the commit
+// has fewer operations, so that nothing stopped it.
+bool StopMonthEndAt(MonthEnd& m, int failAt, const std::string& added) {
+  testing::FaultyFileSystem faulty(m.fs);
+  RunTransaction run(faulty, "T00001");
+  run.Begin(m.Board());
+  auto out = run.OpenWrite("NEW.LOG", WriteMode::Truncate);
+  out->Write(kFebruary);
+  out->Close();
+  m.fs.SetFile(m.callersLog, kJanuary + added);
+  RunMonthEndCommands(run, m.callersLog, m.finished, kJanuary.size());
+  faulty.FailOperation(static_cast<int>(faulty.Log().size()) + failAt);
+  try {
+    run.Commit();
+  } catch (const RunError&) {
+  }
+  return faulty.Fired().has_value();
+}
+
 TEST(MonthEnd, TheNextRunFinishesAMonthEndStoppedAtAnyStep) {
   const std::string added = "CALLER # 900\r\n";
   int finished = 0;
   for (int failAt = 1;; ++failAt) {
     MonthEnd m(1, 93);
-    testing::FaultyFileSystem faulty(m.fs);
-    {
-      RunTransaction run(faulty, "T00001");
-      run.Begin(m.Board());
-      auto out = run.OpenWrite("NEW.LOG", WriteMode::Truncate);
-      out->Write(kFebruary);
-      out->Close();
-      m.fs.SetFile(m.callersLog, kJanuary + added);
-      RunMonthEndCommands(run, m.callersLog, m.finished, kJanuary.size());
-      faulty.FailOperation(static_cast<int>(faulty.Log().size()) + failAt);
-      try {
-        run.Commit();
-      } catch (const RunError&) {
-      }
-    }
-    if (!faulty.Fired()) break;
+    if (!StopMonthEndAt(m, failAt, added)) break;
     // The next run.
     RunTransaction::Recover(m.fs, m.Board());
     if (!m.fs.Exists("C:\\SF\\Jan93.LOG")) {
@@ -239,22 +244,7 @@ TEST(MonthEnd, CallsLoggedWhileTheRunIsStoppedAreKept) {
   int finished = 0;
   for (int failAt = 1;; ++failAt) {
     MonthEnd m(1, 93);
-    testing::FaultyFileSystem faulty(m.fs);
-    {
-      RunTransaction run(faulty, "T00001");
-      run.Begin(m.Board());
-      auto out = run.OpenWrite("NEW.LOG", WriteMode::Truncate);
-      out->Write(kFebruary);
-      out->Close();
-      m.fs.SetFile(m.callersLog, kJanuary + added);
-      RunMonthEndCommands(run, m.callersLog, m.finished, kJanuary.size());
-      faulty.FailOperation(static_cast<int>(faulty.Log().size()) + failAt);
-      try {
-        run.Commit();
-      } catch (const RunError&) {
-      }
-    }
-    if (!faulty.Fired()) break;
+    if (!StopMonthEndAt(m, failAt, added)) break;
     {
       auto log = m.fs.OpenWrite(m.callersLog, WriteMode::Append);
       log->Write(later);
@@ -280,21 +270,7 @@ TEST(MonthEnd, LinesAppendedAfterALastLineThatLostItsLineEndStandAlone) {
   int cutShort = 0;
   for (int stopAt = 1;; ++stopAt) {
     MonthEnd m(1, 93);
-    testing::FaultyFileSystem faulty(m.fs);
-    {
-      RunTransaction run(faulty, "T00001");
-      run.Begin(m.Board());
-      auto out = run.OpenWrite("NEW.LOG", WriteMode::Truncate);
-      out->Write(kFebruary);
-      out->Close();
-      RunMonthEndCommands(run, m.callersLog, m.finished, kJanuary.size());
-      faulty.FailOperation(static_cast<int>(faulty.Log().size()) + stopAt);
-      try {
-        run.Commit();
-      } catch (const RunError&) {
-      }
-    }
-    if (!faulty.Fired()) break;
+    if (!StopMonthEndAt(m, stopAt, "")) break;
     const std::string* journal = m.fs.Find(RunTransaction::kJournal);
     if (!journal || journal->find("COMMIT") == std::string::npos) continue;
     m.fs.SetFile(RunTransaction::kJournal, journal->substr(0, journal->size() - 2));
