@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <limits>
 #include <new>
 #include <optional>
 #include <string>
@@ -76,6 +77,14 @@ constexpr Window kProgressWindow{.top = 7, .left = 2, .height = 3, .width = 78,
 constexpr Attribute kBannerText = kBannerWindow.attribute;
 constexpr Attribute kThankYouText = kThankYouWindow.attribute;
 constexpr Attribute kTitleText{Color::Yellow, Color::Black};
+
+// A counter as a whole number for the run's summary; one beyond the range
+// of int (a KALOSCOP.DAT damaged or edited by hand) is shown at its end.
+int CountOf(float counter) {
+  if (counter >= 2147483648.0f) return std::numeric_limits<int>::max();
+  if (counter <= -2147483648.0f) return std::numeric_limits<int>::min();
+  return counter == counter ? static_cast<int>(counter) : 0;
+}
 
 template <typename T>
 void Release(std::vector<T>& table) {
@@ -233,8 +242,8 @@ void Run::Go() {
   const float callsBefore = state_.EventCounters[Event::Calls];
   const ScanResult scan = Scan(std::move(resume));
   const bool monthChanged = scan.monthChanged;
-  outcome_.callsCounted = static_cast<int>(state_.EventCounters[Event::Calls] - callsBefore);
-  outcome_.callsInMonth = static_cast<int>(state_.EventCounters[Event::Calls]);
+  outcome_.callsCounted = CountOf(state_.EventCounters[Event::Calls] - callsBefore);
+  outcome_.callsInMonth = CountOf(state_.EventCounters[Event::Calls]);
 
   // The progress window, over the scan's caller line.
   con.SetColor({Color::White, Color::Black});
