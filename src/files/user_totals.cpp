@@ -58,35 +58,32 @@ size_t UserTotals::Find(const char* name, uint64_t hash) const {
   const uint8_t tag = TagOf(hash);
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     if (tags_[i] == 0) return kNone;
-    if (tags_[i] == tag && std::memcmp(table_[i].record.userName, name, kNameSize) == 0) return i;
+    if (tags_[i] == tag && std::memcmp(records_[places_[i]].userName, name, kNameSize) == 0) return places_[i];
   }
 }
 
 void UserTotals::Insert(const UserRecord& r, uint64_t hash) {
-  if ((order_.size() + 1) * 4 > tags_.size() * 3) Grow();
+  if ((records_.size() + 1) * 4 > tags_.size() * 3) Grow();
+  records_.push_back(r);
+  Place(static_cast<uint32_t>(records_.size() - 1), hash);
+}
+
+void UserTotals::Place(uint32_t position, uint64_t hash) {
   const size_t mask = tags_.size() - 1;
   size_t i = hash & mask;
   while (tags_[i] != 0) i = (i + 1) & mask;
   tags_[i] = TagOf(hash);
-  table_[i].record = r;
-  order_.push_back(static_cast<uint32_t>(i));
+  places_[i] = position;
 }
 
 void UserTotals::Grow() {
-  // Every record goes into a table twice the size, in the order of the
+  // Every record is entered in an index twice the size, in the order of the
   // file, so that of two records of one name the first is still the one
   // found.
-  std::vector<Slot> oldTable(tags_.empty() ? 1024 : tags_.size() * 2);
-  std::vector<uint8_t> oldTags(oldTable.size(), 0);
-  std::vector<uint32_t> oldOrder;
-  oldOrder.reserve(order_.capacity());
-  oldTable.swap(table_);
-  oldTags.swap(tags_);
-  oldOrder.swap(order_);
-  for (uint32_t position : oldOrder) {
-    const UserRecord& r = oldTable[position].record;
-    Insert(r, HashName(r.userName));
-  }
+  const size_t places = tags_.empty() ? 1024 : tags_.size() * 2;
+  tags_.assign(places, 0);
+  places_.assign(places, 0);
+  for (size_t k = 0; k < records_.size(); ++k) Place(static_cast<uint32_t>(k), HashName(records_[k].userName));
 }
 
 void UserTotals::Load() {
@@ -101,16 +98,15 @@ void UserTotals::Load() {
 }
 
 void UserTotals::SizeFor(size_t records) {
-  // The table is made big enough for the file's records (and a few new
-  // names) before they are read, instead of growing, and moving every
-  // record again, five times on the way to 20,000 users: 2.7 million
-  // instructions of a run's 77 million on the benchmark board.
+  // The index is made big enough for the file's records (and a few new
+  // names) before they are read, instead of growing five times on the way
+  // to 20,000 users.
   size_t places = 1024;
   while ((records + 64) * 4 > places * 3) places *= 2;
   if (places <= tags_.size()) return;
-  table_.assign(places, Slot{});
   tags_.assign(places, 0);
-  order_.reserve(records + 64);
+  places_.assign(places, 0);
+  records_.reserve(records + 64);
 }
 
 void UserTotals::Merge(const UserRecord& call) {
@@ -193,7 +189,7 @@ void UserTotals::MergeNow(const UserRecord& call) {
     Insert(call, hash);
     return;
   }
-  AddCall(table_[found].record, call);
+  AddCall(records_[found], call);
 }
 
 void UserTotals::Save() {
@@ -201,9 +197,8 @@ void UserTotals::Save() {
   if (!merged_) return;
   // An appended record is written over a broken last record; without an
   // append the broken bytes stay where they were.
-  const std::string_view tail = order_.size() == recordsInFile_ ? std::string_view(partialTail_) : std::string_view();
-  WriteUserFile(fs_, order_.size(), [this](size_t k) -> const UserRecord& { return table_[order_[k]].record; },
-                tail);
+  const std::string_view tail = records_.size() == recordsInFile_ ? std::string_view(partialTail_) : std::string_view();
+  WriteUserFile(fs_, records_.size(), [this](size_t k) -> const UserRecord& { return records_[k]; }, tail);
 }
 
 }  // namespace kalo

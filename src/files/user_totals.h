@@ -55,11 +55,6 @@ class UserTotals {
 
  private:
   static constexpr size_t kNone = static_cast<size_t>(-1);
-  // One place of the table: a record on a cache line of its own, so that
-  // finding a user and adding a call to it touches one line of memory.
-  struct alignas(64) Slot {
-    UserRecord record;
-  };
 
   void Load();
   void MergeNow(const UserRecord& call);
@@ -71,29 +66,38 @@ class UserTotals {
   // Hands over the last calls and waits until the thread has merged them
   // and ended.
   void StopMerging();
-  // The place of the first record named `name` (30 bytes), or kNone.
+  // The position in records_ of the first record named `name` (30 bytes),
+  // or kNone.
   size_t Find(const char* name, uint64_t hash) const;
-  // Puts the record in a free place and at the end of the file's order.
+  // Appends the record to records_ and enters it in the index.
   void Insert(const UserRecord& r, uint64_t hash);
+  // Enters records_[position] in a free place of the index.
+  void Place(uint32_t position, uint64_t hash);
   void Grow();
-  // Makes the empty table big enough for `records` (called before any is
-  // put in).
+  // Makes the empty index and records_ big enough for `records` (called
+  // before any is put in).
   void SizeFor(size_t records);
 
   FileSystem& fs_;
   bool loaded_ = false;
   bool merged_ = false;
-  // The records in a table by name (open addressing, a power of two of
-  // places, at most three quarters used). tags_ says which places are used
-  // (0 when free) with 7 more bits of the name's hash, so that a search
-  // reads the small tags_ and, nearly always, only the record it is after.
-  // order_ lists the used places in the order of the file: records already
-  // in it, then new names in the order in which they first appeared. A name
-  // that the file holds twice has two places; the first one in the file
-  // lies first on its search path and is the one found.
-  std::vector<Slot> table_;
+  // The records in the order of the file: records already in it, then new
+  // names in the order in which they first appeared. They are found by name
+  // through an index (open addressing, a power of two of places, at most
+  // three quarters used): places_ holds a record's position in records_,
+  // tags_ says which places are used (0 when free) with 7 more bits of the
+  // name's hash, so that a search reads the small index and, nearly always,
+  // only the record it is after. A name that the file holds twice has two
+  // places; the first one in the file lies first on its search path and is
+  // the one found. The records lie close together and only the small index
+  // is made again when it grows: for the 20,000 users of the benchmark
+  // month a run that reads them from the file takes 1.2 MB for them, where
+  // places holding whole records (on cache lines of their own) took 2.1 MB.
+  // Every page of new memory costs a fault, 14 microseconds each on the
+  // project's virtual machine.
+  std::vector<UserRecord> records_;
   std::vector<uint8_t> tags_;
-  std::vector<uint32_t> order_;
+  std::vector<uint32_t> places_;
   size_t recordsInFile_ = 0;
   std::string partialTail_;  // bytes of a broken last record, kept while nothing is appended
 

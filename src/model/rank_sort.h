@@ -68,11 +68,26 @@ void RankSort(Table& table, int lo, int hi, KeyOf keyOf, Tick tick) {
     if (l < j) ranges.push_back({l, j});
   }
 
-  // The entries in the order of their places.
-  std::vector<Entry> entries;
-  entries.reserve(count);
-  for (size_t k = 0; k < count; ++k) entries.push_back(std::move(table[first + k]));
-  for (size_t k = 0; k < count; ++k) table[first + k] = std::move(entries[places[k].slot]);
+  // The entries put in the order of their places, in place: position k
+  // takes the entry of slot places[k].slot. Each cycle of that order is
+  // followed once, every entry moved once, and a place is marked done by
+  // giving it its own slot. (A copy of the whole table, 1 MB for 20,000
+  // users, would be new memory for every ranking.)
+  for (size_t k = 0; k < count; ++k) {
+    if (places[k].slot == k) continue;
+    Entry held = std::move(table[first + k]);
+    size_t j = k;
+    for (;;) {
+      const size_t from = places[j].slot;
+      places[j].slot = static_cast<uint32_t>(j);
+      if (from == k) {
+        table[first + j] = std::move(held);
+        break;
+      }
+      table[first + j] = std::move(table[first + from]);
+      j = from;
+    }
+  }
 }
 
 }  // namespace kalo
