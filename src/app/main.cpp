@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/host_file_system.h"
+#include "platform/process_memory.h"
 #include "platform/standard_output.h"
 #include "platform/stop_signals.h"
 
@@ -157,6 +158,7 @@ bool WriteScreenDump(const kalo::Console& console, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kalo::KeepFreedMemoryForReuse();
   const std::optional<Options> options = ParseOptions(argc, argv);
   if (!options) return 2;
   if (options->help) {
