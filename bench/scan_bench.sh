@@ -18,6 +18,11 @@
 # more than the log.
 # With GIGABYTE=1, the same on a log of about 1 GB (made in /tmp and deleted
 # after): a run that finds 100 new calls within 1/20 of `wc -l`.
+# After the runs that find 100 new calls, the floor of such a run: its
+# files (4.5 MB on this board: the all-callers bulletin pair and
+# KALOUSER.LOG are most of it) written and flushed as the program writes
+# them, with nothing worked out and no log read (bench/write_floor.py). No
+# run that writes its bulletins through to the disk can take less.
 #
 # What each speed mechanism buys: bench/mechanisms.py.
 #
@@ -143,6 +148,17 @@ keep_folder
 python3 "$here/make_callers_log.py" "$log" 100 "$users" 2 0 $((1000 + calls))
 new_calls_runs "100 new"
 new_calls_runs "100 new, whole log" KALOSCOPE_READ_WHOLE_LOG=1
+floor_line() {  # label, wc -l seconds: the least such a run can take (bench/write_floor.py)
+  rm -rf "$work/floor" && mkdir "$work/floor"
+  (cd "$work" && for f in *; do
+    case "$f" in start | kept | floor | CALLERS.LOG | *.py | out.*) ;; *) cp -r "$f" "$work/floor/" ;; esac
+  done)
+  read -r seconds files bytes < <(python3 "$here/write_floor.py" "$work/floor" --runs "$runs")
+  python3 -c 'import sys; s, w = float(sys.argv[2]), float(sys.argv[3]); print(f"{sys.argv[1]}: {s:6.3f} s  {s / w:5.2f} x wc -l  ({sys.argv[4]} files, {int(sys.argv[5]) / 1048576:.1f} MB written and flushed, nothing worked out)")' \
+    "$1" "$seconds" "$2" "$files" "$bytes"
+  rm -rf "$work/floor"
+}
+floor_line "floor of a run, its files alone" "$wc_seconds"
 cp "$work/start/CALLERS.LOG" "$log"
 
 # The month that fills the operator lists most: every caller new (a line
@@ -191,4 +207,5 @@ if [[ "${GIGABYTE:-0}" == 1 ]]; then
   python3 "$here/make_callers_log.py" "$log" 100 "$users" 2 0 $((1000 + big_calls))
   new_calls_runs "big, 100 new"
   new_calls_runs "big, 100 new, whole log" KALOSCOPE_READ_WHOLE_LOG=1
+  floor_line "big, floor of a run, its files alone" "$wc_seconds"
 fi

@@ -100,13 +100,16 @@ void UserTotals::Load() {
 void UserTotals::SizeFor(size_t records) {
   // The index is made big enough for the file's records (and a few new
   // names) before they are read, instead of growing five times on the way
-  // to 20,000 users.
+  // to 20,000 users. The records get room for half as many again: room
+  // never written takes no memory, and new names then never move the
+  // records already there (a copy of 1 MB into new pages on the benchmark
+  // month, 255 of the 773 page faults of a run that finds 100 new calls).
   size_t places = 1024;
   while ((records + 64) * 4 > places * 3) places *= 2;
   if (places <= tags_.size()) return;
   tags_.assign(places, 0);
   places_.assign(places, 0);
-  records_.reserve(records + 64);
+  records_.reserve(records + records / 2 + 64);
 }
 
 void UserTotals::Merge(const UserRecord& call) {
