@@ -10,8 +10,9 @@ namespace kalo {
 // microseconds each on the project's virtual machine). Measured on the
 // benchmark month (20,000 users), runs alternating with and without it: a
 // run that finds 100 new calls 34.9 against 37.4 ms (best of 21; 773
-// against 1,038 page faults), a first run 122.7 against 126.9 ms (best of
-// 15; 1,509 against 1,700 faults); the peak memory 7.8 against 6.5 MB.
+// against 1,038 page faults); with bench/mechanisms.py (best of 9) a first
+// run 116 against 126 ms, over the month of 20,000 new users 136 against
+// 139 ms; the peak memory 8 against 6 MB.
 // It changes nothing a run writes (the tests run without it). Called once,
 // at the start, before any thread is started.
 void KeepFreedMemoryForReuse();
