@@ -108,10 +108,11 @@ report() { python3 "$work/report.py" "$1" "$lines" "$wc_seconds"; }
 # last run, with and without the resume point: the folder's small files
 # (not its log) are put back before each run.
 keep="$work/kept"
-keep_folder() {
-  rm -rf "$keep" && mkdir "$keep"
+# The folder's files but its log (and the benchmark's own), copied to $1.
+copy_board_files() {
+  rm -rf "$1" && mkdir "$1"
   (cd "$work" && for f in *; do
-    case "$f" in start | kept | CALLERS.LOG | *.py | out.*) ;; *) cp -r "$f" "$keep/" ;; esac
+    case "$f" in start | kept | floor | CALLERS.LOG | *.py | out.*) ;; *) cp -r "$f" "$1/" ;; esac
   done)
 }
 new_calls_runs() {  # label, then the environment of the run (or nothing)
@@ -144,15 +145,12 @@ echo "users in KALOUSER.LOG: $(( $(stat -c %s "$work/KALOUSER.LOG") / 50 ))"
 
 # 100 new calls at the end of the month (the ratio is to wc -l of the whole
 # log, as above).
-keep_folder
+copy_board_files "$keep"
 python3 "$here/make_callers_log.py" "$log" 100 "$users" 2 0 $((1000 + calls))
 new_calls_runs "100 new"
 new_calls_runs "100 new, whole log" KALOSCOPE_READ_WHOLE_LOG=1
 floor_line() {  # label, wc -l seconds: the least such a run can take (bench/write_floor.py)
-  rm -rf "$work/floor" && mkdir "$work/floor"
-  (cd "$work" && for f in *; do
-    case "$f" in start | kept | floor | CALLERS.LOG | *.py | out.*) ;; *) cp -r "$f" "$work/floor/" ;; esac
-  done)
+  copy_board_files "$work/floor"
   read -r seconds files bytes < <(python3 "$here/write_floor.py" "$work/floor" --runs "$runs")
   python3 -c 'import sys; s, w = float(sys.argv[2]), float(sys.argv[3]); print(f"{sys.argv[1]}: {s:6.3f} s  {s / w:5.2f} x wc -l  ({sys.argv[4]} files, {int(sys.argv[5]) / 1048576:.1f} MB written and flushed, nothing worked out)")' \
     "$1" "$seconds" "$2" "$files" "$bytes"
@@ -203,7 +201,7 @@ if [[ "${GIGABYTE:-0}" == 1 ]]; then
   wc_seconds=$(wc_best "$log")
   printf 'big log: %d lines, %.2f GB; wc -l: %.4f s\n' "$lines" "$(echo "$(stat -c %s "$log") / 1073741824" | bc -l)" "$wc_seconds"
   (cd "$work" && KALOSCOPE_TODAY=06-30-1993 KALOSCOPE_SEED=1 /usr/bin/time -f "big first run: %e s, peak %M KB" "$program" > /dev/null)
-  keep_folder
+  copy_board_files "$keep"
   python3 "$here/make_callers_log.py" "$log" 100 "$users" 2 0 $((1000 + big_calls))
   new_calls_runs "big, 100 new"
   new_calls_runs "big, 100 new, whole log" KALOSCOPE_READ_WHOLE_LOG=1

@@ -12,8 +12,6 @@ std::string Left(std::string_view text, int length) { return std::string(LeftVie
 
 std::string Right(std::string_view text, int length) { return std::string(RightView(text, length)); }
 
-
-
 std::string TrimBlanks(std::string_view text) { return std::string(TrimBlanksView(text)); }
 
 std::string CountText(long long n, std::string_view one, std::string_view many) {
