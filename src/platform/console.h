@@ -140,6 +140,8 @@ class Console {
   // Writes the lines and the dots that wait (see above), leaving the
   // current colour as the last of the lines set it.
   void WriteWaitingLines();
+  // True when a listener shows the cells as they change.
+  bool Watched() const { return watcher_ != nullptr; }
 
   // Cell at row, column (both from 1); a blank cell off the screen.
   Cell At(int row, int column) const;

@@ -103,6 +103,18 @@ inline char* PutBlanksInFront(char* out, size_t width, size_t size) {
   return out + (size < width ? width : size);
 }
 
+// The short way's text of a whole number below 10,000,000: its sign or a
+// blank, then its digits. Its length.
+inline size_t WholeNumberTextSize(unsigned long u) {
+  return 1 + (u < 10       ? 1
+              : u < 100     ? 2
+              : u < 1000    ? 3
+              : u < 10000   ? 4
+              : u < 100000  ? 5
+              : u < 1000000 ? 6
+                            : 7);
+}
+
 inline char* WriteNumberText(float value, char* out, size_t width) {
   // The short way: a whole number below 10,000,000 is its digits. (A NaN
   // fails the range test and is written as the general form's 0.)
@@ -110,13 +122,7 @@ inline char* WriteNumberText(float value, char* out, size_t width) {
     const long whole = static_cast<long>(value);
     if (static_cast<float>(whole) == value) {
       unsigned long u = static_cast<unsigned long>(whole < 0 ? -whole : whole);
-      const size_t size = 1 + (u < 10       ? 1
-                               : u < 100     ? 2
-                               : u < 1000    ? 3
-                               : u < 10000   ? 4
-                               : u < 100000  ? 5
-                               : u < 1000000 ? 6
-                                             : 7);
+      const size_t size = WholeNumberTextSize(u);
       // The blanks in front, then the digits from the last one back.
       char* const end = PutBlanksInFront(out, width, size);
       char* p = end;
@@ -129,6 +135,19 @@ inline char* WriteNumberText(float value, char* out, size_t width) {
     }
   }
   return WriteGeneralNumberText(value, out, width);
+}
+
+// The length of the number text, without writing it where the short way
+// holds.
+inline size_t NumberTextSize(float value) {
+  if (value > -1e7f && value < 1e7f) {
+    const long whole = static_cast<long>(value);
+    if (static_cast<float>(whole) == value) {
+      return WholeNumberTextSize(static_cast<unsigned long>(whole < 0 ? -whole : whole));
+    }
+  }
+  char text[kNumberTextRoom];
+  return static_cast<size_t>(WriteGeneralNumberText(value, text, 0) - text);
 }
 
 }  // namespace kalo

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scan_rig.h"
+#include "testing/faulty_file_system.h"
 #include "text/basic_text.h"
 #include "text/coding.h"
 
@@ -372,6 +373,71 @@ TEST(Scanner, HeaderOnRowNine) {
                   "CALLER # 102", "Al called at 11:00:00 on 06-02-93 Local."}));
   EXPECT_EQ(twice.Row(9), "  Caller # 102  Al   11:00  06-02-93  Local" + std::string(36, ' ') + "0");
   EXPECT_EQ(twice.console.At(9, 80).attr, 31);
+}
+
+// A front end that shows the cells: every header is drawn as its call is
+// counted.
+struct Watching : ConsoleListener {
+  bool WatchesScreen() const override { return true; }
+};
+
+// Calls whose headers differ in length on the screen: names from none to
+// longer than the row, call numbers of one to seven digits, speeds and
+// local logons; the last call begins a new month.
+std::string HeaderLog() {
+  std::vector<std::string> lines;
+  const size_t nameLengths[] = {30, 3, 17, 90, 16, 0, 44, 18, 16, 60, 2};
+  for (int c = 0; c < 40; ++c) {
+    lines.push_back("CALLER # " + std::to_string(c < 39 ? 1 + c * c * c * c : 9999999));
+    std::string name(nameLengths[static_cast<size_t>(c) % std::size(nameLengths)], static_cast<char>('a' + c % 26));
+    const char* speed = c % 3 == 0 ? "Local." : c % 3 == 1 ? "14400 Baud." : "300 BPS.";
+    const std::string month = c < 39 ? "06" : "07";
+    lines.push_back(name + " called at 10:15:30 on " + month + "-01-93 at " + speed);
+    lines.push_back(name + " off at 10:20:00");
+    lines.push_back(kRule);
+  }
+  return Dos(lines);
+}
+
+// Every header drawn, or only the last: the screen ends the same, also
+// when the scan stops at any of its file operations.
+TEST(Scanner, HeaderDrawnLastEndsAsIfEveryHeaderWereDrawn) {
+  ScanRig watched, plain;
+  Watching watching;
+  watched.console.SetListener(&watching);
+  watched.Scan(HeaderLog());
+  plain.Scan(HeaderLog());
+  EXPECT_EQ(plain.console.Dump(), watched.console.Dump());
+
+  auto stoppedScreen = [](Console& console, int failAt) {
+    ScanRig rig;
+    rig.fs.SetFile("CALLERS.LOG", HeaderLog());
+    FaultyFileSystem fs(rig.fs);
+    fs.FailOperation(failAt);
+    try {
+      OperatorLists lists(fs);
+      UserTotals users(fs);
+      ScanCallersLog({rig.settings, rig.state, rig.doors, rig.bulletins, rig.downloads, lists, users, fs, console,
+                      rig.settings.callersLog},
+                     ScanRig::WholeLog());
+      lists.Close();
+    } catch (const RunError&) {
+    }
+    console.WriteWaitingLines();
+    return fs.Fired().has_value();
+  };
+  for (int failAt = 1;; ++failAt) {
+    Console w, p;
+    for (Console* c : {&w, &p}) {
+      c->SetTextArea(10, 22);
+      c->SetColor({Color::White, Color::Blue});
+    }
+    w.SetListener(&watching);
+    const bool fired = stoppedScreen(w, failAt);
+    ASSERT_EQ(stoppedScreen(p, failAt), fired);
+    EXPECT_EQ(p.Dump(), w.Dump()) << failAt;
+    if (!fired) break;
+  }
 }
 
 TEST(Scanner, LinesShownInTheirColoursAndListedInTestMode) {

@@ -76,7 +76,13 @@ TEST(NumberText, ShortWayForWholeNumbersGivesTheGeneralText) {
                           930601,    0.0f,     -0.0f,    0.5f,      -0.5f,           9999998.5f,
                           1234.25f,  1e-3f,    3e38f,    -1e-30f,   std::nanf(""),   HUGE_VALF,
                           -HUGE_VALF};
-  for (float v : values) EXPECT_EQ(NumberText(v), GeneralNumberText(v)) << v;
+  for (float v : values) {
+    EXPECT_EQ(NumberText(v), GeneralNumberText(v)) << v;
+    EXPECT_EQ(NumberTextSize(v), GeneralNumberText(v).size()) << v;
+  }
+  for (int v = -10000000; v <= 10000000; v += 997) {
+    ASSERT_EQ(NumberTextSize(static_cast<float>(v)), GeneralNumberText(static_cast<float>(v)).size()) << v;
+  }
 }
 
 TEST(NumberText, WrittenInPlaceWithBlanksInFront) {
