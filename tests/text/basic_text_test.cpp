@@ -76,8 +76,9 @@ TEST(StartsWith, ComparesTheBeginningExactly) {
 TEST(InstrUpper, FindsWhatASearchOfTheUpperCasedTextFinds) {
   const char* texts[] = {"Executed Door LORD at 10:05",  "executed door lord AT 10:05", "Executed Door TW2002:",
                          "Public message net-mail to ALL", "Private NeT-MaIL", "NET-MAI",
-                         "", " DOOR  AT ", "a-b-NET-MAIL-c", "Door at the end at"};
-  const char* needles[] = {" DOOR ", " AT ", "NET-MAIL", ":", "-", "AT", "X"};
+                         "", " DOOR  AT ", "a-b-NET-MAIL-c", "Door at the end at",
+                         "dDd dOdoor DoOr dOOR door at", "aAtaT A aT At at", "  "};
+  const char* needles[] = {" DOOR ", " AT ", "NET-MAIL", ":", "-", "AT", "X", " ", "  ", "D", "R "};
   for (const char* t : texts) {
     for (const char* n : needles) {
       EXPECT_EQ(InstrUpper(t, n), Instr(UpperCase(t), n)) << "[" << t << "] [" << n << "]";
