@@ -220,14 +220,14 @@ void Console::ShowLine(int column, Attribute color, std::string_view text) {
   // echoed text pending (which its line end would hand over).
   if (waitingDots_ != 0) WriteWaitingDots();
   const bool mayWait = waiting_ > 0 || (!watcher_ && !pendingEcho_ && row_ >= top_ && row_ <= bottom_);
-  if (mayWait) {
+  if (mayWait && text.size() <= sizeof(WaitingLine::text)) {
     if (waiting_ == kMostWaiting) WriteWaitingLines();
     color_ = color;
-    if (waiting_ == waitingLines_.size()) waitingLines_.emplace_back(WaitingLine{0, color, {}});
     WaitingLine& line = waitingLines_[waiting_++];
     line.column = column;
     line.color = color;
-    line.text.assign(text);
+    line.size = static_cast<uint8_t>(text.size());
+    std::memcpy(line.text, text.data(), text.size());
     return;
   }
   SetColor(color);
@@ -244,7 +244,7 @@ void Console::WriteWaitingLines() {
     const WaitingLine& line = waitingLines_[i];
     color_ = line.color;
     TabTo(line.column);
-    PutText(line.text);
+    PutText(std::string_view(line.text, line.size));
     NewLine();
   }
 }
