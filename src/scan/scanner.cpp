@@ -211,7 +211,7 @@ class Scanner {
   // The current line, a view that holds until the log is read again.
   std::string_view line_;
   std::string currentUserName_;  // with its blank before "called"; " " after the name line
-  std::string callDateText_;     // MM-DD-YY as the logon line has it
+  DigitText callDateText_;       // MM-DD-YY as the logon line has it
   float callNumber_ = 0;         // of the current call record
   LineColor lineColor_ = LineColor::None;
   int searchColor_ = 0;          // of the call numbers drawn while calls are passed over
@@ -331,7 +331,7 @@ bool Scanner::ScannerOwnLine() {
 }
 
 void Scanner::ClassifyEventLine() {
-  const CallOfLine call{currentUserName_, callDateText_};
+  const CallOfLine call{currentUserName_, callDateText_.View()};
   const ClassifiedLine classified = ClassifyEvent(line_, call, targets_);
   lineColor_ = classified.color;
   if (!classified.describedByNextLine) return;
@@ -412,8 +412,8 @@ void Scanner::CutLogon() {
   l.hhmm = MidView(line, a + 4, 5);
   l.time.Set({hour, minute});
   const int o = Instr(line, " on ");
-  SetText(callDateText_, MidView(line, o + 4, 8));
-  const std::string_view mdy = callDateText_;
+  callDateText_.Set({MidView(line, o + 4, 8)});
+  const std::string_view mdy = callDateText_.View();
   l.date.Set({MidView(mdy, 7, 2), LeftView(mdy, 2), MidView(mdy, 4, 2)});
   l.cut = true;
 }
@@ -536,7 +536,7 @@ void Scanner::ShowHeader(bool local) {
   h.number = st_.LastCallerNumber;
   SetText(h.name, currentUserName_);
   h.hhmm.Set({logon_.hhmm});
-  h.date.Set({callDateText_});
+  h.date = callDateText_;
   h.local = local;
   h.speed = connectSpeed_;
   headerWaits_ = true;
