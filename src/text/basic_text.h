@@ -120,8 +120,9 @@ inline std::string_view TrimBlanksView(std::string_view text) { return TrimRight
 // text: a board that writes at its own place in a log made shorter under
 // it leaves a run of them).
 inline std::string_view TrimLeftBlanksAndNulsView(std::string_view text) {
-  text.remove_prefix(std::min(text.find_first_not_of(std::string_view(" \0", 2)), text.size()));
-  return text;
+  size_t b = 0;
+  while (b < text.size() && (text[b] == ' ' || text[b] == '\0')) ++b;
+  return text.substr(b);
 }
 
 // Makes `text` hold `view` (which must not lie inside `text`), in the room

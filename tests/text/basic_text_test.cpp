@@ -71,6 +71,15 @@ TEST(StartsWith, ComparesTheBeginningExactly) {
   EXPECT_FALSE(StartsWith("", "a"));
 }
 
+TEST(TrimLeftBlanksAndNulsView, PassesOverBlanksAndNulBytesInFront) {
+  using namespace std::string_literals;
+  const struct {
+    std::string text, left;
+  } cases[] = {{"", ""},        {"  \0\0 "s, ""},           {"\0\0CALLER # 5"s, "CALLER # 5"},
+               {" \0 a \0b "s, "a \0b "s}, {"\tx", "\tx"}};
+  for (const auto& c : cases) EXPECT_EQ(TrimLeftBlanksAndNulsView(c.text), c.left) << c.text.size();
+}
+
 // The search over upper-cased letters against the plain way: upper-case
 // the text, then search it.
 TEST(InstrUpper, FindsWhatASearchOfTheUpperCasedTextFinds) {
