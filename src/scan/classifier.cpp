@@ -106,12 +106,16 @@ void Download(std::string_view line, CallOfLine&, EventTargets& t) {
 // " DOOR " and " AT " (or the colon, which the name then keeps), looked
 // for with the letters upper-cased and kept so.
 void Door(std::string_view line, CallOfLine&, EventTargets& t) {
-  const int d = InstrUpper(line, " DOOR ");
-  int a = InstrUpper(line, " AT ");
+  // The line is upper-cased once, in room kept from one door line to the
+  // next, and searched so (the name is kept upper-cased anyway).
+  thread_local std::string upper;
+  SetUpperCase(upper, line);
+  const int d = Instr(upper, " DOOR ");
+  int a = Instr(upper, " AT ");
   const bool endsAtColon = a == 0;
-  if (endsAtColon) a = Instr(line, ":");
+  if (endsAtColon) a = Instr(upper, ":");
   if (d == 0 || a == 0) return;
-  std::string name = UpperCase(TrimBlanksView(MidView(line, d + 6, a - (d + 6))));
+  std::string name(TrimBlanksView(MidView(upper, d + 6, a - (d + 6))));
   if (endsAtColon) name += ":";
 
   DoorTable& doors = t.doors;

@@ -23,11 +23,16 @@ std::string CountText(long long n, std::string_view one, std::string_view many) 
 }
 
 std::string UpperCase(std::string_view text) {
-  std::string out(text);
+  std::string out;
+  SetUpperCase(out, text);
+  return out;
+}
+
+void SetUpperCase(std::string& out, std::string_view text) {
+  out.assign(text);
   for (char& c : out) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  return out;
 }
 
 namespace {

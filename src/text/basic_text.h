@@ -60,6 +60,8 @@ std::string TrimBlanks(std::string_view text);
 
 // ASCII letters upper-cased; bytes above 127 unchanged.
 std::string UpperCase(std::string_view text);
+// The same into `out`, in the room it has.
+void SetUpperCase(std::string& out, std::string_view text);
 
 // A count and what it counts: "1 call", "2 calls".
 std::string CountText(long long n, std::string_view one, std::string_view many);
