@@ -47,37 +47,28 @@ int InstrUpper(std::string_view text, std::string_view upper) {
   if (text.size() < n) return 0;
   // Only places where one character of the needle matches are compared
   // further: its first character that is neither a letter nor a blank
-  // (the "-" of "NET-MAIL"), else its first letter, in either case. The
-  // places are found by fast searches: for a letter, one for each case,
-  // the nearer place taken first (" DOOR " is looked for by its "D" and
-  // its "d").
+  // (the "-" of "NET-MAIL", found by a fast search), else its first
+  // letter, in either case.
   size_t k = 0;
   while (k < n && (IsUpperLetter(upper[k]) || upper[k] == ' ')) ++k;
-  if (k == n) {
+  const bool letter = k == n;
+  if (letter) {
     k = 0;
     while (k + 1 < n && !IsUpperLetter(upper[k])) ++k;
   }
   const char key = upper[k];
-  const char otherCase = IsUpperLetter(key) ? static_cast<char>(key - 'A' + 'a') : key;
+  const char otherCase = letter && IsUpperLetter(key) ? static_cast<char>(key - 'A' + 'a') : key;
   const char* const begin = text.data();
   const char* const lastKey = begin + (text.size() - n) + k;  // the key of a match at the last start
-  // The first place of `c` from `from` to lastKey, or nullptr.
-  auto find = [lastKey](const char* from, char c) {
-    return from > lastKey ? nullptr
-                          : static_cast<const char*>(std::memchr(from, c, static_cast<size_t>(lastKey - from) + 1));
-  };
-  const char* keyAt = find(begin + k, key);
-  const char* otherAt = otherCase == key ? nullptr : find(begin + k, otherCase);
-  while (keyAt || otherAt) {
-    const bool keyFirst = keyAt && (!otherAt || keyAt < otherAt);
-    const char* p = keyFirst ? keyAt : otherAt;
+  for (const char* p = begin + k; p <= lastKey; ++p) {
+    if (letter) {
+      if (*p != key && *p != otherCase) continue;
+    } else {
+      p = static_cast<const char*>(std::memchr(p, key, static_cast<size_t>(lastKey - p) + 1));
+      if (!p) return 0;
+    }
     const char* start = p - k;
     if (UpperPrefixIs(std::string_view(start, n), upper)) return static_cast<int>(start - begin) + 1;
-    if (keyFirst) {
-      keyAt = find(p + 1, key);
-    } else {
-      otherAt = find(p + 1, otherCase);
-    }
   }
   return 0;
 }
