@@ -71,6 +71,17 @@ TEST(StartsWith, ComparesTheBeginningExactly) {
   EXPECT_FALSE(StartsWith("", "a"));
 }
 
+// ASCII letters alone are upper-cased; into a string that held a longer
+// text, nothing of that text stays.
+TEST(UpperCase, OnlyAsciiLettersChange) {
+  EXPECT_EQ(UpperCase("Door tw2002: at `{az}AZ@[ \x81\xe9 x"), "DOOR TW2002: AT `{AZ}AZ@[ \x81\xe9 X");
+  std::string into(100, 'q');
+  SetUpperCase(into, "lord");
+  EXPECT_EQ(into, "LORD");
+  SetUpperCase(into, "");
+  EXPECT_EQ(into, "");
+}
+
 TEST(TrimLeftBlanksAndNulsView, PassesOverBlanksAndNulBytesInFront) {
   using namespace std::string_literals;
   const struct {
