@@ -86,7 +86,6 @@ struct Logon {
   std::string_view name;   // the caller's name, with its blank before "called"
   std::string_view hhmm;   // the five characters HH:MM after " at "
   DigitText date;          // YYMMDD
-  DigitText time;          // HHMM
   float seconds = 0;       // the logon time in seconds
   bool cut = false;
 };
@@ -369,7 +368,10 @@ Scanner::CallOutcome Scanner::BeginCall() {
   if (st_.PeriodStartDate == 0) {
     CutLogon();
     st_.PeriodStartDate = TextToNumber(logon_.date.View());
-    st_.PeriodStartTime = TextToNumber(logon_.time.View());
+    // HHMM, from the HH:MM after " at ".
+    DigitText time;
+    time.Set({LeftView(logon_.hhmm, 2), MidView(logon_.hhmm, 4, 2)});
+    st_.PeriodStartTime = TextToNumber(time.View());
   }
   if (!PassesResumeTest()) return CallOutcome::Skipped;
   if (!logon_.cut) CutLogon();
@@ -410,7 +412,6 @@ void Scanner::CutLogon() {
   const std::string_view minute = MidView(line, a + 7, 2);
   l.seconds = Seconds(hour, minute, MidView(line, a + 10, 2));
   l.hhmm = MidView(line, a + 4, 5);
-  l.time.Set({hour, minute});
   const int o = Instr(line, " on ");
   callDateText_.Set({MidView(line, o + 4, 8)});
   const std::string_view mdy = callDateText_.View();
