@@ -109,6 +109,10 @@ struct CallHeader {
     return 9 + NumberTextSize(number) + 2 + name.size() + 2 + hhmm.View().size() + 2 + date.View().size() + 2 +
            (local ? 5 : NumberTextSize(speed) + 4);
   }
+  // How many characters reach the screen, for parts of `partsLength`.
+  size_t Shown(size_t partsLength) const {
+    return std::min(std::max(partsLength + name.size(), kHeaderWidth), static_cast<size_t>(Console::kColumns - 1));
+  }
   // Puts the characters that reach the screen into `text` (room for 79);
   // returns how many.
   size_t Put(char* text) const {
@@ -134,7 +138,7 @@ struct CallHeader {
       put(std::string_view(digits, static_cast<size_t>(WriteNumberText(speed, digits) - digits)));
       put(" Bps");
     }
-    const size_t shown = std::min(std::max(length + name.size(), kHeaderWidth), room);
+    const size_t shown = Shown(length);
     if (length < shown) std::fill(text + length, text + shown, ' ');
     return shown;
   }
@@ -524,7 +528,7 @@ void Scanner::ShowHeader(bool local) {
   if (headerWaits_) {
     const size_t parts = h.PartsLength();
     constexpr size_t kLastCell = Console::kColumns - 2;  // column 80, from column 2
-    if (parts + h.name.size() > kLastCell) {
+    if (h.Shown(parts) > kLastCell) {
       // Past its parts, the header is blanks.
       lastCell_ = ' ';
       if (parts > kLastCell) {

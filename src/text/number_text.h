@@ -115,24 +115,30 @@ inline size_t WholeNumberTextSize(unsigned long u) {
                             : 7);
 }
 
+// The short way holds for a whole number below 10,000,000, which is put in
+// `whole`. (A NaN fails the range test and is written as the general
+// form's 0.)
+inline bool ShortWayWhole(float value, long& whole) {
+  if (!(value > -1e7f && value < 1e7f)) return false;
+  whole = static_cast<long>(value);
+  return static_cast<float>(whole) == value;
+}
+
 inline char* WriteNumberText(float value, char* out, size_t width) {
-  // The short way: a whole number below 10,000,000 is its digits. (A NaN
-  // fails the range test and is written as the general form's 0.)
-  if (value > -1e7f && value < 1e7f) {
-    const long whole = static_cast<long>(value);
-    if (static_cast<float>(whole) == value) {
-      unsigned long u = static_cast<unsigned long>(whole < 0 ? -whole : whole);
-      const size_t size = WholeNumberTextSize(u);
-      // The blanks in front, then the digits from the last one back.
-      char* const end = PutBlanksInFront(out, width, size);
-      char* p = end;
-      do {
-        *--p = static_cast<char>('0' + u % 10);
-        u /= 10;
-      } while (u != 0);
-      *--p = whole < 0 ? '-' : ' ';
-      return end;
-    }
+  // The short way: a whole number below 10,000,000 is its digits.
+  long whole;
+  if (ShortWayWhole(value, whole)) {
+    unsigned long u = static_cast<unsigned long>(whole < 0 ? -whole : whole);
+    const size_t size = WholeNumberTextSize(u);
+    // The blanks in front, then the digits from the last one back.
+    char* const end = PutBlanksInFront(out, width, size);
+    char* p = end;
+    do {
+      *--p = static_cast<char>('0' + u % 10);
+      u /= 10;
+    } while (u != 0);
+    *--p = whole < 0 ? '-' : ' ';
+    return end;
   }
   return WriteGeneralNumberText(value, out, width);
 }
@@ -140,12 +146,8 @@ inline char* WriteNumberText(float value, char* out, size_t width) {
 // The length of the number text, without writing it where the short way
 // holds.
 inline size_t NumberTextSize(float value) {
-  if (value > -1e7f && value < 1e7f) {
-    const long whole = static_cast<long>(value);
-    if (static_cast<float>(whole) == value) {
-      return WholeNumberTextSize(static_cast<unsigned long>(whole < 0 ? -whole : whole));
-    }
-  }
+  long whole;
+  if (ShortWayWhole(value, whole)) return WholeNumberTextSize(static_cast<unsigned long>(whole < 0 ? -whole : whole));
   char text[kNumberTextRoom];
   return static_cast<size_t>(WriteGeneralNumberText(value, text, 0) - text);
 }
