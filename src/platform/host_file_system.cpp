@@ -457,29 +457,12 @@ void HostFileSystem::SyncToDisk(const std::vector<std::string>& files, const std
   struct Job {
     std::string name, host;
     bool folder;
-    int fd = -1;
-    int openError = 0;
   };
   std::vector<Job> jobs;
   for (const std::string& file : files) jobs.push_back({file, Resolve(file), false});
   for (const std::string& folder : folders) {
     const std::string name = folder.empty() ? "." : folder;
     jobs.push_back({name, Resolve(name), true});
-  }
-  // Every file is opened, and on Linux its writing to the disk started,
-  // before any is flushed: the disk then takes the bytes of them all at
-  // once, and the flushes mostly wait for that. Measured on the project's
-  // VM, the flushes of a first run over the month of 20,000 new users (38
-  // files and folders): 13.3 against 15.4 ms (median of 8, run by turns).
-  for (Job& job : jobs) {
-    job.fd = ::open(job.host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (job.folder ? O_DIRECTORY : 0));
-    if (job.fd < 0) {
-      job.openError = errno;
-      continue;
-    }
-#if defined(__linux__)
-    if (!job.folder) ::sync_file_range(job.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
   }
   std::atomic<size_t> next{0};
   std::mutex mutex;
@@ -488,8 +471,8 @@ void HostFileSystem::SyncToDisk(const std::vector<std::string>& files, const std
     for (size_t i; (i = next++) < jobs.size();) {
       const Job& job = jobs[i];
       try {
-        const int fd = job.fd;
-        if (fd < 0) Fail(job.name, "cannot be opened to write it to the disk", job.openError);
+        const int fd = ::open(job.host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (job.folder ? O_DIRECTORY : 0));
+        if (fd < 0) Fail(job.name, "cannot be opened to write it to the disk");
         int result;
         do {
           result = job.folder ? ::fsync(fd) : ::fdatasync(fd);
